@@ -1,0 +1,155 @@
+// Settings-file keys, their ranges and the [Rig] / [BoardN] merge.
+#include "BoardSettings.h"
+
+#include <QStringList>
+#include <functional>
+#include <limits>
+
+#include "ErrorCodes.h"
+
+namespace yol {
+namespace {
+
+constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
+
+bool parseInteger(const QString& text, int64_t min, int64_t max, int64_t& out) {
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    if (!ok || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+using Apply = std::function<bool(const QString& value, BoardSettings& s)>;
+
+Apply integer(int64_t min, int64_t max, std::function<void(BoardSettings&, int64_t)> set) {
+    return [=](const QString& value, BoardSettings& s) {
+        int64_t v = 0;
+        if (!parseInteger(value, min, max, v)) return false;
+        set(s, v);
+        return true;
+    };
+}
+
+struct Key {
+    const char* name;
+    Apply apply;
+};
+
+const std::vector<Key>& commonKeys() {
+    static const std::vector<Key> keys = {
+        {"Source", [](const QString& v, BoardSettings& s) {
+             if (v == QLatin1String("Simulator")) s.source = SourceKind::Simulator;
+             else if (v == QLatin1String("GenICam")) s.source = SourceKind::GenICam;
+             else return false;
+             return true;
+         }},
+        {"Width", integer(16, 8192, [](BoardSettings& s, int64_t v) { s.width = int(v); s.widthGiven = true; })},
+        {"Height", integer(16, 8192, [](BoardSettings& s, int64_t v) { s.height = int(v); s.heightGiven = true; })},
+        {"FrameRate", integer(0, 1000, [](BoardSettings& s, int64_t v) { s.frameRate = int(v); })},
+        {"Pattern", [](const QString& v, BoardSettings& s) {
+             if (v == QLatin1String("Ramp")) s.pattern = PatternKind::Ramp;
+             else if (v == QLatin1String("Scene")) s.pattern = PatternKind::Scene;
+             else return false;
+             return true;
+         }},
+        {"Motion", integer(0, 255, [](BoardSettings& s, int64_t v) { s.motion = int(v); })},
+        {"Exposure", integer(1, 1000000, [](BoardSettings& s, int64_t v) { s.exposure = int(v); })},
+        {"Offset", integer(-512, 511, [](BoardSettings& s, int64_t v) { s.offset = int(v); })},
+        {"BinarizeLevel", integer(0, 255, [](BoardSettings& s, int64_t v) { s.binarizeLevel = int(v); })},
+        {"Sync", integer(0, 1, [](BoardSettings& s, int64_t v) { s.sync = int(v); })},
+        {"ExternalTrigger", integer(0, 1000, [](BoardSettings& s, int64_t v) { s.externalTrigger = int(v); })},
+        {"GrabTimeout", integer(1, 600000, [](BoardSettings& s, int64_t v) { s.grabTimeout = int(v); })},
+        {"OpenError", integer(Int32Min, Int32Max, [](BoardSettings& s, int64_t v) { s.openError = int32_t(v); })},
+        {"SetupError", integer(Int32Min, Int32Max, [](BoardSettings& s, int64_t v) { s.setupError = int32_t(v); })},
+        {"GrabError", integer(Int32Min, Int32Max, [](BoardSettings& s, int64_t v) { s.grabError = int32_t(v); })},
+        {"GrabErrorFrom", integer(1, Int32Max, [](BoardSettings& s, int64_t v) { s.grabErrorFrom = v; })},
+    };
+    return keys;
+}
+
+// Keys of the GenICam source; it checks their values itself when it opens.
+const QStringList& genicamKeys() {
+    static const QStringList keys = {"Camera0", "Camera1", "OffsetScale", "TriggerLine"};
+    return keys;
+}
+
+int boardOfSection(const QString& name) {
+    if (name == QLatin1String("Board0")) return 0;
+    if (name == QLatin1String("Board1")) return 1;
+    return -1;
+}
+
+// The source a section's keys are judged by: its board's, or for [Rig] that of the board being read.
+SourceKind effectiveSource(const IniDocument& document, int board) {
+    SourceKind source = SourceKind::Simulator;
+    for (const IniSection& section : document.sections) {
+        const bool applies = section.name == QLatin1String("Rig") || boardOfSection(section.name) == board;
+        if (!applies) continue;
+        for (const IniEntry& e : section.entries)
+            if (e.key == QLatin1String("Source") && e.value == QLatin1String("GenICam"))
+                source = SourceKind::GenICam;
+            else if (e.key == QLatin1String("Source") && e.value == QLatin1String("Simulator"))
+                source = SourceKind::Simulator;
+    }
+    return source;
+}
+
+SettingsResult applyEntry(const IniEntry& e, SourceKind source, BoardSettings& s) {
+    for (const Key& key : commonKeys()) {
+        if (e.key != QLatin1String(key.name)) continue;
+        if (key.apply(e.value, s)) return {};
+        const bool sourceKey = e.key == QLatin1String("Source");
+        return {sourceKey ? err::SettingsUnknownSource : err::SettingsValueOutOfRange, e.line};
+    }
+    if (source == SourceKind::GenICam && genicamKeys().contains(e.key)) {
+        s.sourceKeys.insert(e.key, e.value);
+        return {};
+    }
+    return {err::SettingsUnknownKey, e.line};
+}
+
+SettingsResult applySection(const IniSection& section, SourceKind source, BoardSettings& s) {
+    for (const IniEntry& e : section.entries) {
+        const SettingsResult r = applyEntry(e, source, s);
+        if (r.code != 0) return r;
+    }
+    return {};
+}
+
+}  // namespace
+
+SettingsResult boardSettingsFrom(const IniDocument& document, int board, BoardSettings& out) {
+    out = BoardSettings{};
+    const SourceKind source[2] = {effectiveSource(document, 0), effectiveSource(document, 1)};
+    // Every section is checked, so that both boards accept or refuse the same file; only [Rig]
+    // and this board's own section are applied, in that order.
+    BoardSettings rig, own, other;
+    for (const IniSection& section : document.sections) {
+        const int owner = boardOfSection(section.name);
+        if (section.name != QLatin1String("Rig") && owner < 0)
+            return {err::SettingsUnknownSection, section.line};
+        const SourceKind judgedBy = owner < 0 ? source[board] : source[owner];
+        BoardSettings& scratch = owner < 0 ? rig : owner == board ? own : other;
+        const SettingsResult r = applySection(section, judgedBy, scratch);
+        if (r.code != 0) return r;
+    }
+    for (const IniSection& section : document.sections)
+        if (section.name == QLatin1String("Rig")) applySection(section, source[board], out);
+    for (const IniSection& section : document.sections)
+        if (boardOfSection(section.name) == board) applySection(section, source[board], out);
+    return {};
+}
+
+SettingsResult loadBoardSettings(const QString& path, int board, BoardSettings& out) {
+    IniDocument document;
+    const IniResult read = readIniFile(path, document);
+    if (read.code != 0) {
+        out = BoardSettings{};
+        return {read.code, read.line};
+    }
+    return boardSettingsFrom(document, board, out);
+}
+
+}  // namespace yol

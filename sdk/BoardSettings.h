@@ -1,0 +1,47 @@
+// The settings one board takes from the video settings file: [Rig] values, overridden by [BoardN].
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <cstdint>
+
+#include "IniFile.h"
+
+namespace yol {
+
+enum class SourceKind { Simulator, GenICam };
+enum class PatternKind { Ramp, Scene };
+
+struct BoardSettings {
+    SourceKind source = SourceKind::Simulator;
+    int width = 640;
+    int height = 480;
+    int frameRate = 30;
+    PatternKind pattern = PatternKind::Scene;
+    int motion = 1;
+    int exposure = 5000;
+    int offset = 0;
+    int binarizeLevel = 128;
+    int sync = 1;
+    int externalTrigger = 0;
+    int grabTimeout = 10000;
+    int32_t openError = 0;
+    int32_t setupError = 0;
+    int32_t grabError = 0;
+    int64_t grabErrorFrom = 1;
+    bool widthGiven = false;
+    bool heightGiven = false;
+    // Keys that only one source understands, as written; that source checks them.
+    QMap<QString, QString> sourceKeys;
+};
+
+struct SettingsResult {
+    int32_t code = 0;
+    int line = 0;
+};
+
+// Merges and checks the document for board `board` (0 or 1).
+SettingsResult boardSettingsFrom(const IniDocument& document, int board, BoardSettings& out);
+SettingsResult loadBoardSettings(const QString& path, int board, BoardSettings& out);
+
+}  // namespace yol

@@ -1,0 +1,44 @@
+// Where a board's frames come from: the simulated rig, or real cameras. YolVideo keeps the board's state
+// and error codes; a source only opens, applies settings and captures.
+#pragma once
+
+#include <QSize>
+#include <cstdint>
+
+#include "BoardSettings.h"
+
+class YolImage;
+
+namespace yol {
+
+// The capture settings of a board, as the board's operations set them.
+struct CaptureParams {
+    int32_t exposure = 5000;  // microseconds
+    int32_t offset = 0;
+    int32_t binarizeMode = 0;  // 0: 8 bits per pixel, 1: 1 bit per pixel
+    int32_t binarizeLevel = 128;
+    int32_t channelMode = 2;
+    int32_t syncMode = 0;     // 0: none, 1: receives sync, 2: sends a sync pulse when a capture starts
+    int32_t triggerMode = 1;  // 1: internal (software), 2: external
+};
+
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+
+    // Each returns 0 or an error code.
+    virtual int32_t open(const BoardSettings& settings, CaptureParams& initial) = 0;
+    virtual void close() = 0;
+    virtual int32_t apply(const CaptureParams& params) = 0;
+    virtual int32_t applySetupStep() = 0;  // SetChannelMode, SetSyncMode, SetTriggerMode
+    virtual QSize pageSize() const = 0;
+
+    // A capture: start returns at once; busy is true until it has ended; wait blocks, never without
+    // bound, until it has ended and returns its result; abort ends it at once.
+    virtual int32_t start(YolImage& image) = 0;
+    virtual bool busy() = 0;
+    virtual int32_t wait() = 0;
+    virtual void abort() = 0;
+};
+
+}  // namespace yol

@@ -1,0 +1,59 @@
+// The simulated rig's pictures. Pixels are a pure function of channel, capture number, position and
+// the board's settings; everything that does not change per frame is prepared once, so that a frame
+// costs about a copy.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+#include "BoardSettings.h"
+#include "FrameSource.h"
+
+namespace yol {
+
+// The Ramp value of a raw pattern level at exposure `exposureUs` and video offset `offset`:
+// clamp(floor(raw * E / 5000 + O / 4 + 0.5), 0, 255), computed exactly.
+int rampValue(int raw, int exposureUs, int offset);
+
+// The Ramp pattern's raw level of channel k (1..4), capture n, pixel (x, y).
+int rampRaw(int channel, int64_t capture, int motion, int x, int y);
+
+// The Scene pattern's raw level: a conveyor belt carrying parts, different on each channel,
+// periodic in x with period `width`.
+int sceneRaw(int channel, int x, int y, int width, int height);
+
+class PatternGenerator {
+public:
+    void configure(PatternKind pattern, int width, int height, int motion, int firstChannel);
+    // Writes capture `capture` of channel firstChannel + page into `image` (already sized and formatted).
+    void fill(QImage& image, int page, int64_t capture, const CaptureParams& params);
+
+private:
+    void prepareLut(const CaptureParams& params);
+    void prepareRampBits(int level);
+    void prepareScene(int page);
+    void fillRamp(QImage& image, int channel, int64_t capture, const CaptureParams& params);
+    void fillScene(QImage& image, int page, int64_t capture, const CaptureParams& params);
+
+    PatternKind pattern_ = PatternKind::Scene;
+    int width_ = 0;
+    int height_ = 0;
+    int motion_ = 0;
+    int firstChannel_ = 1;
+
+    int lutExposure_ = -1;
+    int lutOffset_ = 0;
+    uint8_t lut_[256] = {};
+    std::vector<uint8_t> rampRow_;   // lut_[i & 255] for i in 0 .. width + 255
+    int bitsLevel_ = -1;
+    std::vector<uint8_t> rampBits_;  // for each phase 0..255, one packed 1-bit row
+    int bitsStride_ = 0;
+
+    std::vector<uint8_t> sceneRaw_[2];    // raw levels, width x height, per page
+    std::vector<uint8_t> sceneLevel_[2];  // after exposure and offset
+    int sceneExposure_[2] = {-1, -1};
+    int sceneOffset_[2] = {0, 0};
+};
+
+}  // namespace yol

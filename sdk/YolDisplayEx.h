@@ -1,0 +1,49 @@
+// Display pane component: draws one page at a zoom factor, with an optional A-scope overlay.
+#pragma once
+
+#include <QImage>
+#include <QPolygonF>
+#include <QWidget>
+#include <cstdint>
+
+class YolImage;
+
+namespace yol {
+// Screen-space trace of the A-scope: the page's middle row sampled across the displayed width,
+// 0 at the pane's bottom edge and 255 at its top.
+QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane);
+// The pane's y of the sampled row's centre.
+double aScopeRowY(const QImage& page, double zoom);
+// The part of the page that a pane of size `pane` shows at `zoom`, in page pixels.
+QRectF visibleSource(QSize image, double zoom, QRectF paneArea);
+}  // namespace yol
+
+class YolDisplayEx : public QWidget {
+    Q_OBJECT
+public:
+    explicit YolDisplayEx(QWidget* parent = nullptr);
+
+    double Zoom() const { return zoom_; }
+    void Zoom(double factor);
+    int32_t AScope() const { return aScope_; }
+    void AScope(int32_t on);
+
+    void Init();
+    void ShowImage(YolImage& image);
+
+    // What the pane shows now: a copy of the page as it was at the last ShowImage.
+    const QImage& shownImage() const { return shown_; }
+
+    static QColor backgroundColor() { return QColor(64, 64, 64); }
+    static QColor traceColor() { return QColor(0, 255, 0); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void drawAScope(QPainter& painter) const;
+
+    QImage shown_;
+    double zoom_ = 1.0;
+    int32_t aScope_ = 0;
+};

@@ -1,0 +1,18 @@
+// Image-file writer component: the selected page as BMP, or PNG when the name ends in ".png".
+#pragma once
+
+#include <QString>
+
+class YolImage;
+
+class YolFileAccess {
+public:
+    void FileName(const QString& path) { fileName_ = path; }
+    QString FileName() const { return fileName_; }
+
+    // Replaces the file atomically: a write that fails leaves an existing file as it was.
+    void WriteImage(YolImage& image);
+
+private:
+    QString fileName_;
+};
