@@ -24,11 +24,13 @@ public:
 
     void attach(int board, SyncReceiver* receiver) { receivers_[board & 1] = receiver; }
     void detach(int board, SyncReceiver* receiver) {
-        if (receivers_[board & 1] == receiver) receivers_[board & 1] = nullptr;
+        if (receivers_[board & 1] == receiver)
+            receivers_[board & 1] = nullptr;
     }
     // Board 0's sync output is the only one wired; board 1 decides whether its input listens.
     void sendSync(int fromBoard, double startMs, double doneMs) const {
-        if (fromBoard == 0 && receivers_[1]) receivers_[1]->syncPulse(startMs, doneMs);
+        if (fromBoard == 0 && receivers_[1])
+            receivers_[1]->syncPulse(startMs, doneMs);
     }
 
 private:

@@ -16,7 +16,8 @@ constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 bool parseInteger(const QString& text, int64_t min, int64_t max, int64_t& out) {
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok, 10);
-    if (!ok || value < min || value > max) return false;
+    if (!ok || value < min || value > max)
+        return false;
     out = value;
     return true;
 }
@@ -26,7 +27,8 @@ using Apply = std::function<bool(const QString& value, BoardSettings& s)>;
 Apply integer(int64_t min, int64_t max, std::function<void(BoardSettings&, int64_t)> set) {
     return [=](const QString& value, BoardSettings& s) {
         int64_t v = 0;
-        if (!parseInteger(value, min, max, v)) return false;
+        if (!parseInteger(value, min, max, v))
+            return false;
         set(s, v);
         return true;
     };
@@ -39,32 +41,55 @@ struct Key {
 
 const std::vector<Key>& commonKeys() {
     static const std::vector<Key> keys = {
-        {"Source", [](const QString& v, BoardSettings& s) {
-             if (v == QLatin1String("Simulator")) s.source = SourceKind::Simulator;
-             else if (v == QLatin1String("GenICam")) s.source = SourceKind::GenICam;
-             else return false;
+        {"Source",
+         [](const QString& v, BoardSettings& s) {
+             if (v == QLatin1String("Simulator"))
+                 s.source = SourceKind::Simulator;
+             else if (v == QLatin1String("GenICam"))
+                 s.source = SourceKind::GenICam;
+             else
+                 return false;
              return true;
          }},
-        {"Width", integer(16, 8192, [](BoardSettings& s, int64_t v) { s.width = int(v); s.widthGiven = true; })},
-        {"Height", integer(16, 8192, [](BoardSettings& s, int64_t v) { s.height = int(v); s.heightGiven = true; })},
+        {"Width", integer(16, 8192,
+                          [](BoardSettings& s, int64_t v) {
+                              s.width = int(v);
+                              s.widthGiven = true;
+                          })},
+        {"Height", integer(16, 8192,
+                           [](BoardSettings& s, int64_t v) {
+                               s.height = int(v);
+                               s.heightGiven = true;
+                           })},
         {"FrameRate", integer(0, 1000, [](BoardSettings& s, int64_t v) { s.frameRate = int(v); })},
-        {"Pattern", [](const QString& v, BoardSettings& s) {
-             if (v == QLatin1String("Ramp")) s.pattern = PatternKind::Ramp;
-             else if (v == QLatin1String("Scene")) s.pattern = PatternKind::Scene;
-             else return false;
+        {"Pattern",
+         [](const QString& v, BoardSettings& s) {
+             if (v == QLatin1String("Ramp"))
+                 s.pattern = PatternKind::Ramp;
+             else if (v == QLatin1String("Scene"))
+                 s.pattern = PatternKind::Scene;
+             else
+                 return false;
              return true;
          }},
         {"Motion", integer(0, 255, [](BoardSettings& s, int64_t v) { s.motion = int(v); })},
         {"Exposure", integer(1, 1000000, [](BoardSettings& s, int64_t v) { s.exposure = int(v); })},
         {"Offset", integer(-512, 511, [](BoardSettings& s, int64_t v) { s.offset = int(v); })},
-        {"BinarizeLevel", integer(0, 255, [](BoardSettings& s, int64_t v) { s.binarizeLevel = int(v); })},
+        {"BinarizeLevel",
+         integer(0, 255, [](BoardSettings& s, int64_t v) { s.binarizeLevel = int(v); })},
         {"Sync", integer(0, 1, [](BoardSettings& s, int64_t v) { s.sync = int(v); })},
-        {"ExternalTrigger", integer(0, 1000, [](BoardSettings& s, int64_t v) { s.externalTrigger = int(v); })},
-        {"GrabTimeout", integer(1, 600000, [](BoardSettings& s, int64_t v) { s.grabTimeout = int(v); })},
-        {"OpenError", integer(Int32Min, Int32Max, [](BoardSettings& s, int64_t v) { s.openError = int32_t(v); })},
-        {"SetupError", integer(Int32Min, Int32Max, [](BoardSettings& s, int64_t v) { s.setupError = int32_t(v); })},
-        {"GrabError", integer(Int32Min, Int32Max, [](BoardSettings& s, int64_t v) { s.grabError = int32_t(v); })},
-        {"GrabErrorFrom", integer(1, Int32Max, [](BoardSettings& s, int64_t v) { s.grabErrorFrom = v; })},
+        {"ExternalTrigger",
+         integer(0, 1000, [](BoardSettings& s, int64_t v) { s.externalTrigger = int(v); })},
+        {"GrabTimeout",
+         integer(1, 600000, [](BoardSettings& s, int64_t v) { s.grabTimeout = int(v); })},
+        {"OpenError", integer(Int32Min, Int32Max,
+                              [](BoardSettings& s, int64_t v) { s.openError = int32_t(v); })},
+        {"SetupError", integer(Int32Min, Int32Max,
+                               [](BoardSettings& s, int64_t v) { s.setupError = int32_t(v); })},
+        {"GrabError", integer(Int32Min, Int32Max,
+                              [](BoardSettings& s, int64_t v) { s.grabError = int32_t(v); })},
+        {"GrabErrorFrom",
+         integer(1, Int32Max, [](BoardSettings& s, int64_t v) { s.grabErrorFrom = v; })},
     };
     return keys;
 }
@@ -76,17 +101,22 @@ const QStringList& genicamKeys() {
 }
 
 int boardOfSection(const QString& name) {
-    if (name == QLatin1String("Board0")) return 0;
-    if (name == QLatin1String("Board1")) return 1;
+    if (name == QLatin1String("Board0"))
+        return 0;
+    if (name == QLatin1String("Board1"))
+        return 1;
     return -1;
 }
 
-// The source a section's keys are judged by: its board's, or for [Rig] that of the board being read.
+// The source a section's keys are judged by: its board's, or for [Rig] that of the board being
+// read.
 SourceKind effectiveSource(const IniDocument& document, int board) {
     SourceKind source = SourceKind::Simulator;
     for (const IniSection& section : document.sections) {
-        const bool applies = section.name == QLatin1String("Rig") || boardOfSection(section.name) == board;
-        if (!applies) continue;
+        const bool applies =
+            section.name == QLatin1String("Rig") || boardOfSection(section.name) == board;
+        if (!applies)
+            continue;
         for (const IniEntry& e : section.entries)
             if (e.key == QLatin1String("Source") && e.value == QLatin1String("GenICam"))
                 source = SourceKind::GenICam;
@@ -98,8 +128,10 @@ SourceKind effectiveSource(const IniDocument& document, int board) {
 
 SettingsResult applyEntry(const IniEntry& e, SourceKind source, BoardSettings& s) {
     for (const Key& key : commonKeys()) {
-        if (e.key != QLatin1String(key.name)) continue;
-        if (key.apply(e.value, s)) return {};
+        if (e.key != QLatin1String(key.name))
+            continue;
+        if (key.apply(e.value, s))
+            return {};
         const bool sourceKey = e.key == QLatin1String("Source");
         return {sourceKey ? err::SettingsUnknownSource : err::SettingsValueOutOfRange, e.line};
     }
@@ -113,7 +145,8 @@ SettingsResult applyEntry(const IniEntry& e, SourceKind source, BoardSettings& s
 SettingsResult applySection(const IniSection& section, SourceKind source, BoardSettings& s) {
     for (const IniEntry& e : section.entries) {
         const SettingsResult r = applyEntry(e, source, s);
-        if (r.code != 0) return r;
+        if (r.code != 0)
+            return r;
     }
     return {};
 }
@@ -133,12 +166,15 @@ SettingsResult boardSettingsFrom(const IniDocument& document, int board, BoardSe
         const SourceKind judgedBy = owner < 0 ? source[board] : source[owner];
         BoardSettings& scratch = owner < 0 ? rig : owner == board ? own : other;
         const SettingsResult r = applySection(section, judgedBy, scratch);
-        if (r.code != 0) return r;
+        if (r.code != 0)
+            return r;
     }
     for (const IniSection& section : document.sections)
-        if (section.name == QLatin1String("Rig")) applySection(section, source[board], out);
+        if (section.name == QLatin1String("Rig"))
+            applySection(section, source[board], out);
     for (const IniSection& section : document.sections)
-        if (boardOfSection(section.name) == board) applySection(section, source[board], out);
+        if (boardOfSection(section.name) == board)
+            applySection(section, source[board], out);
     return {};
 }
 

@@ -14,8 +14,8 @@ public:
     }
     void sleepUntilMs(double deadline) override {
         using namespace std::chrono;
-        const auto until = origin_ + duration_cast<steady_clock::duration>(
-                                         duration<double, std::milli>(deadline));
+        const auto until =
+            origin_ + duration_cast<steady_clock::duration>(duration<double, std::milli>(deadline));
         std::this_thread::sleep_until(until);
     }
 

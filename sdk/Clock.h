@@ -1,4 +1,5 @@
-// Monotonic time and blocking waits, behind an interface so that tests can run time-outs in virtual time.
+// Monotonic time and blocking waits, behind an interface so that tests can run time-outs in virtual
+// time.
 #pragma once
 
 namespace yol {

@@ -1,4 +1,5 @@
-// The capture components' error codes. Every code a component raises is listed here and in the README.
+// The capture components' error codes. Every code a component raises is listed here and in the
+// README.
 #pragma once
 
 #include <cstdint>

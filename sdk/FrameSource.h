@@ -1,5 +1,5 @@
-// Where a board's frames come from: the simulated rig, or real cameras. YolVideo keeps the board's state
-// and error codes; a source only opens, applies settings and captures.
+// Where a board's frames come from: the simulated rig, or real cameras. YolVideo keeps the board's
+// state and error codes; a source only opens, applies settings and captures.
 #pragma once
 
 #include <QSize>
@@ -18,7 +18,7 @@ struct CaptureParams {
     int32_t binarizeMode = 0;  // 0: 8 bits per pixel, 1: 1 bit per pixel
     int32_t binarizeLevel = 128;
     int32_t channelMode = 2;
-    int32_t syncMode = 0;     // 0: none, 1: receives sync, 2: sends a sync pulse when a capture starts
+    int32_t syncMode = 0;  // 0: none, 1: receives sync, 2: sends a sync pulse when a capture starts
     int32_t triggerMode = 1;  // 1: internal (software), 2: external
 };
 

@@ -11,7 +11,8 @@
 namespace yol {
 
 std::unique_ptr<FrameSource> makeFrameSource(const BoardSettings& settings, int board,
-                                             const std::shared_ptr<BoardLink>& link, int32_t& code) {
+                                             const std::shared_ptr<BoardLink>& link,
+                                             int32_t& code) {
     code = err::Ok;
     switch (settings.source) {
         case SourceKind::Simulator:

@@ -30,7 +30,8 @@ struct IniResult {
     int line = 0;      // the offending line, 1-based, when there is one
 };
 
-// Larger files are refused before they are read, so no input can make the reader allocate without bound.
+// Larger files are refused before they are read, so no input can make the reader allocate without
+// bound.
 inline constexpr qint64 MaxIniFileBytes = 1 << 20;
 
 IniResult parseIni(const QByteArray& text, IniDocument& out);

@@ -26,7 +26,8 @@ int sceneRaw(int channel, int x, int y, int width, int height);
 class PatternGenerator {
 public:
     void configure(PatternKind pattern, int width, int height, int motion, int firstChannel);
-    // Writes capture `capture` of channel firstChannel + page into `image` (already sized and formatted).
+    // Writes capture `capture` of channel firstChannel + page into `image` (already sized and
+    // formatted).
     void fill(QImage& image, int page, int64_t capture, const CaptureParams& params);
 
 private:
@@ -45,7 +46,7 @@ private:
     int lutExposure_ = -1;
     int lutOffset_ = 0;
     uint8_t lut_[256] = {};
-    std::vector<uint8_t> rampRow_;   // lut_[i & 255] for i in 0 .. width + 255
+    std::vector<uint8_t> rampRow_;  // lut_[i & 255] for i in 0 .. width + 255
     int bitsLevel_ = -1;
     std::vector<uint8_t> rampBits_;  // for each phase 0..255, one packed 1-bit row
     int bitsStride_ = 0;

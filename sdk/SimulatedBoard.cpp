@@ -14,10 +14,13 @@ SimulatedBoard::SimulatedBoard(int board, std::shared_ptr<BoardLink> link)
     link_->attach(board_, this);
 }
 
-SimulatedBoard::~SimulatedBoard() { link_->detach(board_, this); }
+SimulatedBoard::~SimulatedBoard() {
+    link_->detach(board_, this);
+}
 
 int32_t SimulatedBoard::open(const BoardSettings& settings, CaptureParams& initial) {
-    if (settings.openError != 0) return settings.openError;
+    if (settings.openError != 0)
+        return settings.openError;
     settings_ = settings;
     initial = CaptureParams{};
     initial.exposure = settings.exposure;
@@ -42,12 +45,14 @@ int32_t SimulatedBoard::apply(const CaptureParams& params) {
 }
 
 double SimulatedBoard::frameTimeMs() const {
-    if (settings_.frameRate == 0) return 0;
+    if (settings_.frameRate == 0)
+        return 0;
     return std::max(1000.0 / settings_.frameRate, params_.exposure / 1000.0);
 }
 
 double SimulatedBoard::nextExternalPulse(double fromMs) const {
-    if (settings_.externalTrigger == 0) return INFINITY;
+    if (settings_.externalTrigger == 0)
+        return INFINITY;
     const double period = 1000.0 / settings_.externalTrigger;
     const double since = fromMs - link_->epochMs();
     return link_->epochMs() + std::ceil(since / period) * period;
@@ -56,11 +61,13 @@ double SimulatedBoard::nextExternalPulse(double fromMs) const {
 void SimulatedBoard::trigger(double startMs, double doneMs) {
     state_ = State::Triggered;
     doneMs_ = doneMs;
-    if (params_.syncMode == 2) link_->sendSync(board_, startMs, doneMs);
+    if (params_.syncMode == 2)
+        link_->sendSync(board_, startMs, doneMs);
 }
 
 int32_t SimulatedBoard::start(YolImage& image) {
-    if (state_ != State::Idle) return err::CaptureInProgress;
+    if (state_ != State::Idle)
+        return err::CaptureInProgress;
     target_ = &image;
     lastResult_ = err::Ok;
     ++captures_;
@@ -72,14 +79,17 @@ int32_t SimulatedBoard::start(YolImage& image) {
         trigger(now, now + frameTimeMs());
     } else if (!listensToSync()) {
         const double pulse = nextExternalPulse(now);
-        if (pulse <= deadlineMs_) trigger(pulse, pulse + frameTimeMs());
+        if (pulse <= deadlineMs_)
+            trigger(pulse, pulse + frameTimeMs());
     }
     return err::Ok;
 }
 
 void SimulatedBoard::syncPulse(double startMs, double doneMs) {
-    if (state_ != State::Armed || !listensToSync() || params_.triggerMode != 2) return;
-    if (startMs < armedMs_ || startMs > deadlineMs_) return;
+    if (state_ != State::Armed || !listensToSync() || params_.triggerMode != 2)
+        return;
+    if (startMs < armedMs_ || startMs > deadlineMs_)
+        return;
     trigger(startMs, doneMs);
 }
 
@@ -88,18 +98,23 @@ int32_t SimulatedBoard::finish() {
     state_ = State::Idle;
     YolImage* image = target_;
     target_ = nullptr;
-    if (!triggered) return err::GrabTimeout;
-    if (settings_.grabError != 0 && captures_ >= settings_.grabErrorFrom) return settings_.grabError;
+    if (!triggered)
+        return err::GrabTimeout;
+    if (settings_.grabError != 0 && captures_ >= settings_.grabErrorFrom)
+        return settings_.grabError;
     const int bits = params_.binarizeMode == 1 ? 1 : 8;
-    if (!image->hasFormat(settings_.width, settings_.height, bits)) return err::ImageNotSetUp;
+    if (!image->hasFormat(settings_.width, settings_.height, bits))
+        return err::ImageNotSetUp;
     for (int page = 0; page < image->PageCount(); ++page)
         pattern_.fill(image->writablePage(page), page, captures_, params_);
     return err::Ok;
 }
 
 bool SimulatedBoard::busy() {
-    if (state_ == State::Idle) return false;
-    if (clock_.nowMs() < endMs()) return true;
+    if (state_ == State::Idle)
+        return false;
+    if (clock_.nowMs() < endMs())
+        return true;
     lastResult_ = finish();
     return false;
 }

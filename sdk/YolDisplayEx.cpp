@@ -12,22 +12,27 @@ namespace yol {
 
 namespace {
 int levelAt(const QImage& page, int x, int y) {
-    if (page.format() == QImage::Format_Mono) return page.pixelIndex(x, y) ? 255 : 0;
+    if (page.format() == QImage::Format_Mono)
+        return page.pixelIndex(x, y) ? 255 : 0;
     return page.constScanLine(y)[x];
 }
 }  // namespace
 
 QRectF visibleSource(QSize image, double zoom, QRectF paneArea) {
-    if (zoom <= 0 || image.isEmpty()) return {};
+    if (zoom <= 0 || image.isEmpty())
+        return {};
     const QRectF shown(0, 0, image.width() * zoom, image.height() * zoom);
     const QRectF visible = shown.intersected(paneArea);
-    if (visible.isEmpty()) return {};
-    return {visible.x() / zoom, visible.y() / zoom, visible.width() / zoom, visible.height() / zoom};
+    if (visible.isEmpty())
+        return {};
+    return {visible.x() / zoom, visible.y() / zoom, visible.width() / zoom,
+            visible.height() / zoom};
 }
 
 QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane) {
     QPolygonF trace;
-    if (page.isNull() || zoom <= 0 || pane.isEmpty()) return trace;
+    if (page.isNull() || zoom <= 0 || pane.isEmpty())
+        return trace;
     const int row = page.height() / 2;
     const int shownWidth = int(std::min<double>(pane.width(), std::ceil(page.width() * zoom)));
     const double bottom = pane.height() - 1;
@@ -39,7 +44,9 @@ QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane) {
     return trace;
 }
 
-double aScopeRowY(const QImage& page, double zoom) { return (page.height() / 2 + 0.5) * zoom; }
+double aScopeRowY(const QImage& page, double zoom) {
+    return (page.height() / 2 + 0.5) * zoom;
+}
 
 }  // namespace yol
 
@@ -48,12 +55,14 @@ YolDisplayEx::YolDisplayEx(QWidget* parent) : QWidget(parent) {
 }
 
 void YolDisplayEx::Zoom(double factor) {
-    if (!std::isfinite(factor)) throw YolError(yol::err::ArgumentOutOfRange);
+    if (!std::isfinite(factor))
+        throw YolError(yol::err::ArgumentOutOfRange);
     zoom_ = factor;
 }
 
 void YolDisplayEx::AScope(int32_t on) {
-    if (on != 0 && on != 1) throw YolError(yol::err::ArgumentOutOfRange);
+    if (on != 0 && on != 1)
+        throw YolError(yol::err::ArgumentOutOfRange);
     aScope_ = on;
 }
 
@@ -83,11 +92,13 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
         painter.drawImage(target, shown_, source);
     }
-    if (aScope_ == 1) drawAScope(painter);
+    if (aScope_ == 1)
+        drawAScope(painter);
 }
 
 void YolDisplayEx::drawAScope(QPainter& painter) const {
-    if (shown_.isNull() || zoom_ <= 0) return;
+    if (shown_.isNull() || zoom_ <= 0)
+        return;
     painter.setRenderHint(QPainter::Antialiasing, false);
     QColor marker = traceColor();
     marker.setAlpha(110);

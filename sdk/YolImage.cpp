@@ -13,29 +13,36 @@ QImage::Format formatFor(int bits) {
 }  // namespace
 
 void YolImage::PageCount(int32_t count) {
-    if (count < 1 || count > MaxPages) throw YolError(yol::err::PageCountOutOfRange);
-    if (count == pageCount_) return;
+    if (count < 1 || count > MaxPages)
+        throw YolError(yol::err::PageCountOutOfRange);
+    if (count == pageCount_)
+        return;
     pageCount_ = count;
     pageIndex_ = 0;
-    for (Page& p : pages_) p = Page{};
+    for (Page& p : pages_)
+        p = Page{};
     width_ = height_ = bits_ = 0;
     owner_ = nullptr;
 }
 
 void YolImage::PageIndex(int32_t index) {
-    if (index < 0 || index >= pageCount_) throw YolError(yol::err::PageIndexOutOfRange);
+    if (index < 0 || index >= pageCount_)
+        throw YolError(yol::err::PageIndexOutOfRange);
     pageIndex_ = index;
 }
 
 const QImage& YolImage::page(int index) const {
-    if (index < 0 || index >= pageCount_) throw YolError(yol::err::PageIndexOutOfRange);
+    if (index < 0 || index >= pageCount_)
+        throw YolError(yol::err::PageIndexOutOfRange);
     return pages_[index].current;
 }
 
 QImage YolImage::blankPage() const {
     QImage image(width_, height_, formatFor(bits_));
-    if (image.isNull()) throw YolError(yol::err::ImageTooLarge);
-    if (bits_ == 1) image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    if (image.isNull())
+        throw YolError(yol::err::ImageTooLarge);
+    if (bits_ == 1)
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     image.fill(0);
     return image;
 }
@@ -46,10 +53,12 @@ void YolImage::setup(int width, int height, int bits, const void* owner) {
     height_ = height;
     bits_ = bits;
     owner_ = owner;
-    if (same && !pages_[0].current.isNull()) return;
+    if (same && !pages_[0].current.isNull())
+        return;
     for (int i = 0; i < MaxPages; ++i) {
         pages_[i] = Page{};
-        if (i < pageCount_) pages_[i].current = blankPage();
+        if (i < pageCount_)
+            pages_[i].current = blankPage();
     }
 }
 
@@ -63,14 +72,16 @@ bool YolImage::isSetUpFor(int width, int height, int bits, const void* owner) co
 
 QImage& YolImage::writablePage(int index) {
     Page& p = pages_[index];
-    if (p.current.isDetached()) return p.current;
+    if (p.current.isDetached())
+        return p.current;
     for (QImage& spare : p.spares) {
         if (spare.isDetached()) {
             std::swap(spare, p.current);
             return p.current;
         }
     }
-    if (p.spares.size() >= MaxSpares) p.spares.erase(p.spares.begin());
+    if (p.spares.size() >= MaxSpares)
+        p.spares.erase(p.spares.begin());
     p.spares.push_back(std::move(p.current));
     p.current = blankPage();
     return p.current;

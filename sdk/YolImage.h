@@ -1,4 +1,5 @@
-// Image buffer component: the two channel pages of one board, 8 bits per pixel or 1 bit while binarized.
+// Image buffer component: the two channel pages of one board, 8 bits per pixel or 1 bit while
+// binarized.
 #pragma once
 
 #include <QImage>
@@ -33,7 +34,8 @@ public:
     bool isSetUpFor(int width, int height, int bits, const void* owner) const;
     bool hasFormat(int width, int height, int bits) const;
 
-    // For boards: a page whose pixels may be overwritten without touching any copy handed out before.
+    // For boards: a page whose pixels may be overwritten without touching any copy handed out
+    // before.
     QImage& writablePage(int index);
 
 private:

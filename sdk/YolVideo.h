@@ -1,5 +1,6 @@
-// Capture board component: one board with two channels. Every operation that fails throws YolError and
-// leaves its code in GetLastError; one that succeeds leaves 0 there.
+// Capture board component: one board with two channels. Every operation that fails throws YolError
+// and leaves its code in GetLastError; one that succeeds leaves 0 there. The operations are virtual
+// so that tests can stand a recording or failing board in its place.
 #pragma once
 
 #include <QString>
@@ -15,34 +16,34 @@ class YolVideo {
 public:
     // `board` is 0 or 1; both boards of one rig share one link.
     YolVideo(int board, std::shared_ptr<yol::BoardLink> link);
-    ~YolVideo();
+    virtual ~YolVideo();
     YolVideo(const YolVideo&) = delete;
     YolVideo& operator=(const YolVideo&) = delete;
 
-    void VideoConfFile(const QString& path) { confFile_ = path; }
+    virtual void VideoConfFile(const QString& path) { confFile_ = path; }
     QString VideoConfFile() const { return confFile_; }
 
-    void Open();
-    void Close();
-    void SetupImage(YolImage& image);
-    int32_t GetLastError() const { return lastError_; }
+    virtual void Open();
+    virtual void Close();
+    virtual void SetupImage(YolImage& image);
+    virtual int32_t GetLastError() const { return lastError_; }
 
-    int32_t GetOffset();
-    void SetOffset(int32_t offset);
-    int32_t GetExposure();
-    void SetExposure(int32_t microseconds);
-    void SetBinarizeMode(int32_t mode);
-    int32_t GetBinarizeLevel();
-    void SetBinarizeLevel(int32_t level);
-    void SetChannelMode(int32_t mode);
-    void SetSyncMode(int32_t mode);
-    void SetTriggerMode(int32_t mode);
+    virtual int32_t GetOffset();
+    virtual void SetOffset(int32_t offset);
+    virtual int32_t GetExposure();
+    virtual void SetExposure(int32_t microseconds);
+    virtual void SetBinarizeMode(int32_t mode);
+    virtual int32_t GetBinarizeLevel();
+    virtual void SetBinarizeLevel(int32_t level);
+    virtual void SetChannelMode(int32_t mode);
+    virtual void SetSyncMode(int32_t mode);
+    virtual void SetTriggerMode(int32_t mode);
 
-    void Grab(YolImage& image);
-    void GrabStart(YolImage& image);
-    void GrabWait();
-    int32_t GrabBusy();
-    void GrabAbort();
+    virtual void Grab(YolImage& image);
+    virtual void GrabStart(YolImage& image);
+    virtual void GrabWait();
+    virtual int32_t GrabBusy();
+    virtual void GrabAbort();
 
     bool isOpen() const { return source_ != nullptr; }
     int board() const { return board_; }

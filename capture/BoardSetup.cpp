@@ -1,0 +1,121 @@
+// Board set-up: the settings-file choice, opening both boards, four-channel capture and the first
+// frame.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "FailureStyles.h"
+#include "NumberText.h"
+#include "SettingsFileDialog.h"
+#include "frmMain.h"
+
+using yol::step;
+
+namespace {
+// Sets a slider from the program: the slider's handler runs only for the user's moves.
+void setQuietly(QSlider* slider, int value) {
+    const QSignalBlocker blocker(slider);
+    slider->setValue(value);
+}
+
+// Refills a list and selects its first entry, which runs the list's handler once, as a user's
+// choice would.
+void refill(QComboBox* list, const QStringList& entries) {
+    {
+        const QSignalBlocker blocker(list);
+        list->clear();
+        list->addItems(entries);
+        list->setCurrentIndex(-1);
+    }
+    list->setCurrentIndex(0);
+}
+}  // namespace
+
+void frmMain::InitVideo() {
+    step([&] { YolImage1.PageCount(2); });
+    step([&] { YolImage2.PageCount(2); });
+    if (blnVideoOpen) {
+        step([&] { YolVideo1.Close(); });
+        step([&] { YolVideo2.Close(); });
+        blnVideoOpen = false;
+        cmdGrab->setEnabled(false);
+        cmdFreerun->setEnabled(false);
+    }
+    m_settingsDialog->showModal(this);
+    strConfFilePath = m_settingsDialog->strVideoConfFilePath();
+    if (!strConfFilePath.isEmpty())
+        setUpBoards();
+
+    for (YolDisplayEx* pane : panes())
+        step([&] { pane->Init(); });
+    step([&] { ShowImages(); });
+}
+
+void frmMain::setUpBoards() {
+    step([&] { YolVideo1.VideoConfFile(strConfFilePath); });
+    step([&] { YolVideo2.VideoConfFile(strConfFilePath); });
+
+    step([&] { YolVideo1.Open(); });
+    if (const int32_t code = YolVideo1.GetLastError()) {
+        showError(QStringLiteral("ビデオデバイスのオープンに失敗しました(ボード0)｡ (%1)")
+                      .arg(plainDecimal(code)));
+        return;
+    }
+    step([&] { YolVideo2.Open(); });
+    if (const int32_t code = YolVideo2.GetLastError()) {
+        showError(QStringLiteral("ビデオデバイスのオープンに失敗しました(ボード1)｡ (%1)")
+                      .arg(plainDecimal(code)));
+        return;
+    }
+    m_clock->sleepMs(200);
+
+    step([&] { YolVideo1.SetChannelMode(2); });
+    step([&] { YolVideo1.SetSyncMode(2); });
+    step([&] { YolVideo1.SetTriggerMode(1); });
+    step([&] { YolVideo2.SetChannelMode(2); });
+    step([&] { YolVideo2.SetSyncMode(1); });
+    step([&] { YolVideo2.SetTriggerMode(2); });
+    if (YolVideo1.GetLastError() != 0 || YolVideo2.GetLastError() != 0) {
+        m_messages->show(this, QStringLiteral("4ch同時取り込み設定に失敗しました。"), QString(),
+                         MessageIcon::None);
+        return;
+    }
+
+    step([&] { YolVideo1.SetupImage(YolImage1); });
+    step([&] { YolVideo2.SetupImage(YolImage2); });
+    m_clock->sleepMs(500);
+
+    if (const int32_t code = GrabAll(5000)) {
+        showError(QStringLiteral("ビデオの取込に失敗しました｡ (%1)").arg(plainDecimal(code)));
+        return;
+    }
+
+    blnVideoOpen = true;
+    cmdGrab->setEnabled(true);
+    cmdFreerun->setEnabled(true);
+    fillSettingControls();
+}
+
+void frmMain::fillSettingControls() {
+    refill(cboTrigger, {QStringLiteral("内部トリガ(SW)"), QStringLiteral("外部トリガ(Ext)")});
+    step([&] {
+        const int32_t e = YolVideo1.GetExposure();
+        setQuietly(sldExposure, roundHalfEven(e / 1000.0));
+        txtExposure->setText(signPlaceText(e / 1000.0));
+        txtExposure->setEnabled(true);
+        sldExposure->setEnabled(true);
+    });
+    step([&] {
+        const int32_t o = YolVideo1.GetOffset();
+        setQuietly(sldOffset, o);
+        txtOffset->setText(signPlaceText(o));
+    });
+    refill(cboImageType, {QStringLiteral("無し"), QStringLiteral("1画素1bitで2値化")});
+    step([&] {
+        const int32_t b = YolVideo1.GetBinarizeLevel();
+        setQuietly(sldBinLevel, b);
+        txtBinLevel->setText(plainDecimal(b));
+    });
+}

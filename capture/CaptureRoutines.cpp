@@ -1,0 +1,51 @@
+// The simultaneous capture of both boards and the routing of the four channel pages to the panes.
+#include "FailureStyles.h"
+#include "MessageBoxes.h"
+#include "frmMain.h"
+
+int32_t frmMain::GrabAll(int32_t timeout) {
+    try {
+        if (timeout <= 0) {
+            YolVideo2.GrabStart(YolImage2);
+            YolVideo1.Grab(YolImage1);
+            YolVideo2.GrabWait();
+            return 0;
+        }
+        YolPerformanceCounter2.Start();
+        YolVideo2.GrabStart(YolImage2);
+        YolVideo1.GrabStart(YolImage1);
+        while (YolVideo2.GrabBusy() != 0) {
+            if (YolPerformanceCounter2.GetTime() > timeout) {
+                YolVideo1.GrabAbort();
+                YolVideo2.GrabAbort();
+                m_messages->show(this, QStringLiteral("Timeout発生"),
+                                 QStringLiteral("取り込みエラー"), MessageIcon::Warning);
+                break;
+            }
+            m_clock->sleepMs(10);
+        }
+        YolVideo1.GrabWait();
+        return 0;
+    } catch (const YolError&) {
+        int32_t code = YolVideo1.GetLastError();
+        if (code == 0)
+            code = YolVideo2.GetLastError();
+        yol::step([&] { YolVideo1.GrabAbort(); });
+        yol::step([&] { YolVideo2.GrabAbort(); });
+        // A failure that no board explains must still reach the user as a failure.
+        return code != 0 ? code : -1;
+    }
+}
+
+void frmMain::ShowImages() {
+    YolImage1.PageIndex(0);
+    YolDisplayEx1->ShowImage(YolImage1);
+    YolImage1.PageIndex(1);
+    YolDisplayEx2->ShowImage(YolImage1);
+    YolImage1.PageIndex(0);
+    YolImage2.PageIndex(0);
+    YolDisplayEx3->ShowImage(YolImage2);
+    YolImage2.PageIndex(1);
+    YolDisplayEx4->ShowImage(YolImage2);
+    YolImage2.PageIndex(0);
+}

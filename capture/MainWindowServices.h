@@ -1,0 +1,30 @@
+// What the main window takes from outside, so that tests can stand in for people, files and time.
+// Every member left empty gets the real one.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "BoardLink.h"
+#include "Clock.h"
+
+class Drives;
+class MessageBoxes;
+class SaveFileDialog;
+class SettingsFileDialog;
+class YolVideo;
+
+struct MainWindowServices {
+    MessageBoxes* messages = nullptr;
+    SettingsFileDialog* settingsDialog = nullptr;
+    SaveFileDialog* saveDialog = nullptr;
+    const Drives* drives = nullptr;
+    yol::Clock* clock = nullptr;
+    // Makes board 0 and board 1; both share the one link given.
+    std::function<std::unique_ptr<YolVideo>(int board, std::shared_ptr<yol::BoardLink>)> makeBoard;
+    // The folder the settings-file dialog opens first when it exists.
+    QString settingsFolder;
+    // The folder every save dialog starts in.
+    QString programFolder;
+};

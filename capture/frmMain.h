@@ -1,0 +1,137 @@
+// The main window: owns the capture components and the capture state, carries every command and
+// setting control; its opening starts capture and its closing ends the program.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "MainWindowServices.h"
+#include "YolDisplayEx.h"
+#include "YolFileAccess.h"
+#include "YolImage.h"
+#include "YolPerformanceCounter.h"
+#include "YolVideo.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(MainWindowServices services = {}, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The window's load: the program's entry, run once.
+    void load();
+
+    // Private routines of the window, public so that tests can call them.
+    void InitVideo();
+    int32_t GrabAll(int32_t timeout);
+    void ShowImages();
+
+    // Handlers.
+    void cmdGrab_Click();
+    void cmdFreerun_Click();
+    void Timer1_Timer();
+    void cmdResetVideoConfFile_Click();
+    void cboTrigger_Click();
+    void cboImageType_Click();
+    void sldExposure_Scroll();
+    void sldOffset_Scroll();
+    void sldBinLevel_Scroll();
+    void cmdDisp1_Click();
+    void cmdDispFull_Click();
+    void cmdDispMinus_Click();
+    void cmdDispPlus_Click();
+    void chkAScope_Click();
+    void cmdSaveImage_Click();
+    void Form_Resize();
+
+    // Capture state.
+    bool blnVideoOpen = false;
+    QString strConfFilePath;
+    short intFreerunState = 0;
+
+    // Components.
+    std::shared_ptr<yol::BoardLink> link;
+    std::unique_ptr<YolVideo> board0;
+    std::unique_ptr<YolVideo> board1;
+    YolVideo& YolVideo1;
+    YolVideo& YolVideo2;
+    YolImage YolImage1;
+    YolImage YolImage2;
+    YolPerformanceCounter YolPerformanceCounter1;
+    YolPerformanceCounter YolPerformanceCounter2;
+    YolFileAccess YolFileAccess1;
+    QTimer Timer1;
+
+    // Controls.
+    QPushButton* cmdGrab = nullptr;
+    QPushButton* cmdFreerun = nullptr;
+    QLineEdit* txtGrabTime = nullptr;
+    QCheckBox* checkAsync = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* cboTrigger = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QSlider* sldOffset = nullptr;
+    QLineEdit* txtOffset = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QSlider* sldExposure = nullptr;
+    QLineEdit* txtExposure = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* cboImageType = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QSlider* sldBinLevel = nullptr;
+    QLineEdit* txtBinLevel = nullptr;
+    QPushButton* cmdResetVideoConfFile = nullptr;
+    QPushButton* cmdSaveImage = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QPushButton* cmdDispMinus = nullptr;
+    QPushButton* cmdDispPlus = nullptr;
+    QPushButton* cmdDisp1 = nullptr;
+    QPushButton* cmdDispFull = nullptr;
+    QCheckBox* chkAScope = nullptr;
+    YolDisplayEx* YolDisplayEx1 = nullptr;
+    YolDisplayEx* YolDisplayEx2 = nullptr;
+    YolDisplayEx* YolDisplayEx3 = nullptr;
+    YolDisplayEx* YolDisplayEx4 = nullptr;
+
+    std::array<YolDisplayEx*, 4> panes() const {
+        return {YolDisplayEx1, YolDisplayEx2, YolDisplayEx3, YolDisplayEx4};
+    }
+    MessageBoxes& messages() const { return *m_messages; }
+    yol::Clock& clock() const { return *m_clock; }
+    bool isClosing() const { return m_closing; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    void setUpBoards();
+    void fillSettingControls();
+    void showError(const QString& text);
+    void stopFreerunControls();
+
+    MainWindowServices m_services;
+    std::unique_ptr<MessageBoxes> m_ownMessages;
+    std::unique_ptr<SettingsFileDialog> m_ownSettingsDialog;
+    std::unique_ptr<SaveFileDialog> m_ownSaveDialog;
+    MessageBoxes* m_messages = nullptr;
+    SettingsFileDialog* m_settingsDialog = nullptr;
+    SaveFileDialog* m_saveDialog = nullptr;
+    yol::Clock* m_clock = nullptr;
+    bool m_inTick = false;
+    bool m_closing = false;
+    bool m_shownOnce = false;
+};
