@@ -1,0 +1,241 @@
+// Settings-file dialog: where it opens, OK with and without a file, the close box, bad drives.
+#include "DriveList.h"
+#include "FakeDrives.h"
+#include "FileList.h"
+#include "FolderList.h"
+#include "Paths.h"
+#include "RecordingMessageBoxes.h"
+#include "Twips.h"
+#include "frmSelectVideoConfFile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+
+namespace {
+
+// Shows the dialog modally and runs steps once it is up; the close box ends it if they did not.
+template <class Steps>
+void whileShown(frmSelectVideoConfFile& dialog, QWidget* parent, Steps steps) {
+    bool ran = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ran = QApplication::activeModalWidget() == &dialog;
+        if (ran) {
+            steps();
+        }
+        if (dialog.isVisible()) {
+            dialog.close();
+        }
+    });
+    dialog.showModal(parent);
+    QVERIFY(ran);
+}
+
+QStringList texts(const QListWidget& list) {
+    QStringList result;
+    for (int i = 0; i < list.count(); ++i) {
+        result.append(list.item(i)->text());
+    }
+    return result;
+}
+
+void clickItem(QListWidget* list, const QString& text, bool twice = false) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    const QPoint at = list->visualItemRect(found.first()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (twice) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    }
+}
+
+}  // namespace
+
+class TestSelectVideoConfFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void opensFixedFolder();
+    void opensCurrentFolderWithoutFixedOne();
+    void okWithoutFileKeepsDialogOpen();
+    void okTakesSelectedFile();
+    void closeBox_data();
+    void closeBox();
+    void onlyOkAccepts();
+    void driveNotReady();
+
+private:
+    DriveList* drv() const { return m_dialog->findChild<DriveList*>("drvConfFile"); }
+    FolderList* dir() const { return m_dialog->findChild<FolderList*>("dirConfFile"); }
+    FileList* fil() const { return m_dialog->findChild<FileList*>("filConfFile"); }
+    QPushButton* ok() const { return m_dialog->findChild<QPushButton*>("cmdOK"); }
+
+    std::unique_ptr<FakeDrives> m_drives;
+    RecordingMessageBoxes m_boxes;
+    QString m_fixed;    // A:/TIRQ_YOL/Video_IniFiles with two settings files
+    QString m_current;  // B:/work, the process's current folder
+    QString m_startFolder;
+    QWidget m_main;
+    std::unique_ptr<frmSelectVideoConfFile> m_dialog;
+};
+
+void TestSelectVideoConfFile::init() {
+    m_drives = std::make_unique<FakeDrives>();
+    QVERIFY(m_drives->isValid());
+    m_fixed = m_drives->makeFolder("A", "TIRQ_YOL/Video_IniFiles");
+    m_drives->makeFile("A", "TIRQ_YOL/Video_IniFiles/rgt40.ini");
+    m_drives->makeFile("A", "TIRQ_YOL/Video_IniFiles/rgt40_ext.ini");
+    m_drives->makeFile("A", "TIRQ_YOL/Video_IniFiles/readme.txt");
+    m_drives->makeFile("A", "root.ini");
+    m_current = m_drives->makeFolder("B", "work");
+    m_drives->makeFile("B", "work/here.ini");
+    m_startFolder = QDir::currentPath();
+    QDir::setCurrent(m_current);
+    m_boxes.clear();
+    m_main.show();
+    m_dialog = std::make_unique<frmSelectVideoConfFile>(m_boxes, *m_drives, m_fixed);
+}
+
+void TestSelectVideoConfFile::cleanup() {
+    m_dialog.reset();
+    QDir::setCurrent(m_startFolder);
+}
+
+void TestSelectVideoConfFile::window() {
+    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("ビデオ設定ファイルの選択"));
+    const QSize client = twipsToPixels(8070, 5010, twipsPerPixel(m_dialog.get()));
+    QCOMPARE(m_dialog->minimumSize(), client);
+    QCOMPARE(m_dialog->maximumSize(), client);
+    QVERIFY(!(m_dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QVERIFY(m_dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(m_dialog->findChild<QLabel*>("Label1")->text(),
+             QStringLiteral("RGT40用ビデオ設定ファイルを選択してください。"));
+    QCOMPARE(m_dialog->findChild<QLabel*>("Label2")->text(),
+             QStringLiteral("（他社製キャプチャカードは利用できません)"));
+    QCOMPARE(ok()->text(), QStringLiteral("OK"));
+    QCOMPARE(ok()->geometry(), twipsToPixels(5880, 4560, 2055, 375, twipsPerPixel(ok())));
+    QVERIFY(drv() && dir() && fil());
+
+    QPoint centre;
+    QPoint screenCentre;
+    whileShown(*m_dialog, &m_main, [&] {
+        centre = m_dialog->frameGeometry().center();
+        screenCentre = m_dialog->screen()->availableGeometry().center();
+        QVERIFY(!ok()->isDefault());
+    });
+    QCOMPARE(centre, screenCentre);
+}
+
+void TestSelectVideoConfFile::opensFixedFolder() {
+    whileShown(*m_dialog, &m_main, [&] {
+        QCOMPARE(drv()->drive(), m_drives->root("A"));
+        QCOMPARE(dir()->path(), m_fixed);
+        QCOMPARE(fil()->path(), m_fixed);
+        QCOMPARE(fil()->pattern(), QStringLiteral("*.ini"));
+        QCOMPARE(texts(*fil()), (QStringList{"rgt40.ini", "rgt40_ext.ini"}));
+    });
+    QVERIFY(m_boxes.boxes().isEmpty());
+}
+
+void TestSelectVideoConfFile::opensCurrentFolderWithoutFixedOne() {
+    frmSelectVideoConfFile dialog(m_boxes, *m_drives, m_drives->root("A") + "/absent");
+    whileShown(dialog, &m_main, [&] {
+        QCOMPARE(dialog.findChild<DriveList*>("drvConfFile")->drive(), m_drives->root("B"));
+        QCOMPARE(dialog.findChild<FolderList*>("dirConfFile")->path(), m_current);
+        QCOMPARE(texts(*dialog.findChild<FileList*>("filConfFile")), QStringList{"here.ini"});
+    });
+}
+
+void TestSelectVideoConfFile::okWithoutFileKeepsDialogOpen() {
+    bool stayedOpen = false;
+    whileShown(*m_dialog, &m_main, [&] {
+        QTest::mouseClick(ok(), Qt::LeftButton);
+        stayedOpen = m_dialog->isVisible();
+    });
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_boxes.boxes(), (QList<RecordedBox>{{"ビデオ設定ファイルが選択されていません",
+                                                   "エラー", MessageIcon::Warning}}));
+    QCOMPARE(m_dialog->strVideoConfFilePath(), QString());
+}
+
+void TestSelectVideoConfFile::okTakesSelectedFile() {
+    whileShown(*m_dialog, &m_main, [&] {
+        clickItem(fil(), "rgt40_ext.ini");
+        QTest::mouseClick(ok(), Qt::LeftButton);
+    });
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(m_dialog->strVideoConfFilePath(), m_fixed + "/rgt40_ext.ini");
+    QVERIFY(m_boxes.boxes().isEmpty());
+}
+
+void TestSelectVideoConfFile::closeBox_data() {
+    QTest::addColumn<bool>("chooseFirst");
+    QTest::newRow("before any choice") << false;
+    QTest::newRow("after a choice") << true;
+}
+
+void TestSelectVideoConfFile::closeBox() {
+    QFETCH(bool, chooseFirst);
+    QString earlier;
+    if (chooseFirst) {
+        // The earlier choice is made in another folder: the root, opened from the path levels.
+        whileShown(*m_dialog, &m_main, [&] {
+            clickItem(dir(), "A", true);
+            clickItem(fil(), "root.ini");
+            QTest::mouseClick(ok(), Qt::LeftButton);
+        });
+        earlier = m_drives->root("A") + "/root.ini";
+        QCOMPARE(m_dialog->strVideoConfFilePath(), earlier);
+    }
+    QString reopenedAt;
+    whileShown(*m_dialog, &m_main, [&] {
+        reopenedAt = dir()->path();
+        clickItem(fil(), "rgt40.ini");
+        m_dialog->close();
+    });
+    QCOMPARE(reopenedAt, m_fixed);
+    QCOMPARE(m_dialog->strVideoConfFilePath(), earlier);
+}
+
+void TestSelectVideoConfFile::onlyOkAccepts() {
+    bool stayedOpen = false;
+    whileShown(*m_dialog, &m_main, [&] {
+        clickItem(fil(), "rgt40.ini", true);
+        QTest::keyClick(fil(), Qt::Key_Return);
+        QTest::keyClick(fil(), Qt::Key_Escape);
+        stayedOpen = m_dialog->isVisible();
+        QCOMPARE(fil()->selectedFile(), QStringLiteral("rgt40.ini"));
+    });
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_dialog->strVideoConfFilePath(), QString());
+
+    // The program may also set the value; the close box leaves it alone.
+    m_dialog->strVideoConfFilePath(QStringLiteral("/given.ini"));
+    whileShown(*m_dialog, &m_main, [] {});
+    QCOMPARE(m_dialog->strVideoConfFilePath(), QStringLiteral("/given.ini"));
+}
+
+void TestSelectVideoConfFile::driveNotReady() {
+    m_drives->setNotReady(m_drives->root("B"), ENOMEDIUM);
+    whileShown(*m_dialog, &m_main, [&] {
+        QTest::keyClick(drv(), Qt::Key_Down);  // the user picks drive B
+        QCOMPARE(drv()->drive(), m_drives->root("A"));
+        QCOMPARE(dir()->path(), m_drives->root("A"));
+        QCOMPARE(fil()->path(), m_drives->root("A"));
+        QCOMPARE(texts(*fil()), QStringList{"root.ini"});
+    });
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOMEDIUM), "エラー", MessageIcon::Warning}}));
+}
+
+QTEST_MAIN(TestSelectVideoConfFile)
+#include "tst_selectvideoconffile.moc"

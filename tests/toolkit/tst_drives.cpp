@@ -1,0 +1,170 @@
+// Drives: the real file systems, path helpers, the drive list and its link to a folder list.
+#include "DriveFolderLink.h"
+#include "DriveList.h"
+#include "Drives.h"
+#include "FakeDrives.h"
+#include "FolderList.h"
+#include "Paths.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+class TestDrives : public QObject {
+    Q_OBJECT
+private slots:
+    void systemRootsStartAtSlash();
+    void systemRootOf();
+    void probeReportsErrno();
+    void joinPath_data();
+    void joinPath();
+    void errnoTextFormat();
+    void driveListSignalsEveryChange();
+    void driveListAddsUnknownRoot();
+    void userChoiceSignals();
+    void linkMovesFolderListToRoot();
+    void linkRunsForSameDrive();
+    void linkUndoesFailedChange();
+};
+
+void TestDrives::systemRootsStartAtSlash() {
+    const QStringList roots = systemDrives().roots();
+    QVERIFY(!roots.isEmpty());
+    QCOMPARE(roots.first(), QStringLiteral("/"));
+    QCOMPARE(roots.count(QStringLiteral("/")), 1);
+}
+
+void TestDrives::systemRootOf() {
+    const Drives& drives = systemDrives();
+    QCOMPARE(drives.rootOf(QStringLiteral("/")), QStringLiteral("/"));
+    // A folder that does not exist yet belongs to the file system of the folder above it.
+    QCOMPARE(drives.rootOf(QDir::tempPath() + QStringLiteral("/no/such/folder")),
+             drives.rootOf(QDir::tempPath()));
+    QVERIFY(drives.roots().contains(drives.rootOf(QDir::tempPath())));
+}
+
+void TestDrives::probeReportsErrno() {
+    QCOMPARE(systemDrives().probe(QStringLiteral("/")), 0);
+    QCOMPARE(systemDrives().probe(QStringLiteral("/no-such-root")), ENOENT);
+    QCOMPARE(folderListError(QStringLiteral("/no-such-root")), ENOENT);
+}
+
+void TestDrives::joinPath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("folder") << "/data/ini"
+                            << "a.ini"
+                            << "/data/ini/a.ini";
+    QTest::newRow("root gets no second separator") << "/"
+                                                   << "a.ini"
+                                                   << "/a.ini";
+    QTest::newRow("trailing separator") << "/media/usb/"
+                                        << "x"
+                                        << "/media/usb/x";
+    QTest::newRow("name as typed") << "/d"
+                                   << " odd name"
+                                   << "/d/ odd name";
+}
+
+void TestDrives::joinPath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QCOMPARE(::joinPath(folder, name), path);
+}
+
+void TestDrives::errnoTextFormat() {
+    QCOMPARE(errnoText(ENOMEDIUM),
+             QStringLiteral("123 : ") + QString::fromLocal8Bit(std::strerror(ENOMEDIUM)));
+}
+
+void TestDrives::driveListSignalsEveryChange() {
+    FakeDrives drives;
+    DriveList list(drives);
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.drive(), drives.root("A"));
+    QVERIFY(!list.isEditable());
+
+    QSignalSpy changed(&list, &DriveList::driveChanged);
+    list.setDrive(drives.root("B"));
+    QCOMPARE(list.drive(), drives.root("B"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), drives.root("B"));
+    list.setDrive(drives.root("B"));
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestDrives::driveListAddsUnknownRoot() {
+    FakeDrives drives;
+    DriveList list(drives);
+    list.setDrive(QStringLiteral("/"));
+    QCOMPARE(list.drive(), QStringLiteral("/"));
+    QCOMPARE(list.count(), 3);
+}
+
+void TestDrives::userChoiceSignals() {
+    FakeDrives drives;
+    DriveList list(drives);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy changed(&list, &DriveList::driveChanged);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), drives.root("B"));
+}
+
+namespace {
+
+// A drive list and a folder list joined as the dialogs join them, with the reports kept.
+struct Linked {
+    explicit Linked(FakeDrives& drives)
+        : driveList(drives),
+          link(driveList, folderList, drives, [this](const QString& text) { reports << text; }) {}
+
+    DriveList driveList;
+    FolderList folderList;
+    DriveFolderLink link;
+    QStringList reports;
+};
+
+}  // namespace
+
+void TestDrives::linkMovesFolderListToRoot() {
+    FakeDrives drives;
+    const QString deep = drives.makeFolder("A", "prog/bin");
+    Linked linked(drives);
+    QCOMPARE(linked.folderList.setPath(deep), 0);
+    linked.driveList.setDrive(drives.root("B"));
+    QCOMPARE(linked.folderList.path(), drives.root("B"));
+    QVERIFY(linked.reports.isEmpty());
+}
+
+void TestDrives::linkRunsForSameDrive() {
+    FakeDrives drives;
+    const QString deep = drives.makeFolder("A", "prog");
+    Linked linked(drives);
+    QCOMPARE(linked.folderList.setPath(deep), 0);
+    QCOMPARE(linked.driveList.drive(), drives.root("A"));
+    linked.link.showDrive(drives.root("A"));
+    QCOMPARE(linked.folderList.path(), drives.root("A"));
+}
+
+void TestDrives::linkUndoesFailedChange() {
+    FakeDrives drives;
+    const QString deep = drives.makeFolder("A", "prog");
+    drives.setNotReady(drives.root("B"), ENOMEDIUM);
+    Linked linked(drives);
+    QCOMPARE(linked.folderList.setPath(deep), 0);
+
+    linked.driveList.setDrive(drives.root("B"));
+    QCOMPARE(linked.reports, QStringList{errnoText(ENOMEDIUM)});
+    QCOMPARE(linked.driveList.drive(), drives.root("A"));
+    // Going back is a drive change too, so the folder list ends at the root, not where it was.
+    QCOMPARE(linked.folderList.path(), drives.root("A"));
+}
+
+QTEST_MAIN(TestDrives)
+#include "tst_drives.moc"

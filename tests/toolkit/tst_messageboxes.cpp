@@ -1,0 +1,59 @@
+// Real message boxes: modal, OK only, the icon asked for, the application's title by default.
+#include "MessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+class TestMessageBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void showsModalBox_data();
+    void showsModalBox();
+};
+
+void TestMessageBoxes::showsModalBox_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::addColumn<QMessageBox::Icon>("shownIcon");
+    QTest::newRow("error") << "エラー" << MessageIcon::Warning << "エラー" << QMessageBox::Warning;
+    QTest::newRow("plain") << "" << MessageIcon::None << "Project1" << QMessageBox::NoIcon;
+}
+
+void TestMessageBoxes::showsModalBox() {
+    QFETCH(QString, title);
+    QFETCH(MessageIcon, icon);
+    QFETCH(QString, shownTitle);
+    QFETCH(QMessageBox::Icon, shownIcon);
+
+    QWidget parent;
+    QString seenText;
+    QString seenTitle;
+    QMessageBox::Icon seenIcon = QMessageBox::Critical;
+    QMessageBox::StandardButtons seenButtons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        seenText = box->text();
+        seenTitle = box->windowTitle();
+        seenIcon = box->icon();
+        seenButtons = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtMessageBoxes().show(&parent, QStringLiteral("4ch同時取り込み設定に失敗しました。"), title,
+                          icon);
+
+    QCOMPARE(seenText, QStringLiteral("4ch同時取り込み設定に失敗しました。"));
+    QCOMPARE(seenTitle, shownTitle);
+    QCOMPARE(seenIcon, shownIcon);
+    QCOMPARE(seenButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(applicationTitle(), QStringLiteral("Project1"));
+}
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_messageboxes.moc"

@@ -1,0 +1,67 @@
+// List of the matching files of one folder.
+#include "FileList.h"
+
+#include <QDir>
+
+namespace {
+
+QStringList nameFilters(const QString& pattern) {
+    QStringList filters;
+    for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString filter = part.trimmed();
+        // "*.*" means every file here, also the many names on this system without a dot.
+        filters.append(filter == QLatin1String("*.*") ? QStringLiteral("*") : filter);
+    }
+    return filters.isEmpty() ? QStringList{QStringLiteral("*")} : filters;
+}
+
+}  // namespace
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemClicked, this,
+            [this](const QListWidgetItem* item) { emit fileClicked(item->text()); });
+}
+
+void FileList::setPattern(const QString& pattern) {
+    m_pattern = pattern;
+    refresh();
+}
+
+QString FileList::pattern() const {
+    return m_pattern;
+}
+
+void FileList::setPath(const QString& path) {
+    m_path = path;
+    refresh();
+}
+
+QString FileList::path() const {
+    return m_path;
+}
+
+QString FileList::selectedFile() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void FileList::refresh() {
+    clear();
+    if (m_path.isEmpty()) {
+        return;
+    }
+    // Without QDir::CaseSensitive the filters match "A.INI" as well as "a.ini".
+    addItems(
+        QDir(m_path).entryList(nameFilters(m_pattern), QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+    // Moving the selection with the keys counts as clicking the newly selected file.
+    const QListWidgetItem* before = currentItem();
+    QListWidget::keyPressEvent(event);
+    const QListWidgetItem* after = currentItem();
+    if (after != nullptr && after != before && after->isSelected()) {
+        emit fileClicked(after->text());
+    }
+}

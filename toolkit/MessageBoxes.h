@@ -1,0 +1,25 @@
+// Modal message boxes behind an interface, so that windows can be driven by tests.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class MessageIcon { None, Warning };
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows a modal box with only an OK button; an empty title means the application's title.
+    virtual void show(QWidget* parent, const QString& text, const QString& title,
+                      MessageIcon icon) = 0;
+};
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    void show(QWidget* parent, const QString& text, const QString& title,
+              MessageIcon icon) override;
+};
+
+// The title every box carries when it is given none of its own.
+QString applicationTitle();
