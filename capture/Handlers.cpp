@@ -17,7 +17,7 @@ void frmMain::connectHandlers() {
     connect(cmdGrab, &QPushButton::clicked, this, on("cmdGrab_Click", &frmMain::cmdGrab_Click));
     connect(cmdFreerun, &QPushButton::clicked, this,
             on("cmdFreerun_Click", &frmMain::cmdFreerun_Click));
-    connect(&Timer1, &QTimer::timeout, this, on("Timer1_Timer", &frmMain::Timer1_Timer));
+    connect(&Timer1, &TickTimer::timeout, this, on("Timer1_Timer", &frmMain::Timer1_Timer));
     connect(cmdResetVideoConfFile, &QPushButton::clicked, this,
             on("cmdResetVideoConfFile_Click", &frmMain::cmdResetVideoConfFile_Click));
     connect(cboTrigger, &QComboBox::currentIndexChanged, this,

@@ -199,7 +199,6 @@ void frmMain::createControls() {
     YolDisplayEx4 = make<YolDisplayEx>(client, "YolDisplayEx4", 8280, 3780, 3840, 3600);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setTimerType(Qt::PreciseTimer);
 }
 
 void frmMain::load() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MainWindowServices.h"
+#include "TickTimer.h"
 #include "YolDisplayEx.h"
 #include "YolFileAccess.h"
 #include "YolImage.h"
@@ -70,7 +71,7 @@ public:
     YolPerformanceCounter YolPerformanceCounter1;
     YolPerformanceCounter YolPerformanceCounter2;
     YolFileAccess YolFileAccess1;
-    QTimer Timer1;
+    TickTimer Timer1;
 
     // Controls.
     QPushButton* cmdGrab = nullptr;
