@@ -77,7 +77,10 @@ void frmMain::setUpBoards() {
     step([&] { YolVideo2.SetChannelMode(2); });
     step([&] { YolVideo2.SetSyncMode(1); });
     step([&] { YolVideo2.SetTriggerMode(2); });
-    if (YolVideo1.GetLastError() != 0 || YolVideo2.GetLastError() != 0) {
+    // Both boards are asked, also when board 0 has already refused.
+    const int32_t setup0 = YolVideo1.GetLastError();
+    const int32_t setup1 = YolVideo2.GetLastError();
+    if (setup0 != 0 || setup1 != 0) {
         m_messages->show(this, QStringLiteral("4ch同時取り込み設定に失敗しました。"), QString(),
                          MessageIcon::None);
         return;

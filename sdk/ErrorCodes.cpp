@@ -65,6 +65,12 @@ const char* errorText(int32_t code) {
             return "the camera delivered an incomplete frame";
         case CameraError:
             return "the camera reported an error";
+        case CameraDisconnected:
+            return "the camera was disconnected";
+        case CameraNotNamed:
+            return "the video settings file names no camera for a channel";
+        case CameraValueRejected:
+            return "the camera does not accept a size or value it was given";
         default:
             return "capture error";
     }

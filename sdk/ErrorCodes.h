@@ -43,6 +43,9 @@ inline constexpr int32_t CameraFeatureMissing = 4003;
 inline constexpr int32_t CameraTimeout = 4004;
 inline constexpr int32_t CameraIncompleteFrame = 4005;
 inline constexpr int32_t CameraError = 4006;
+inline constexpr int32_t CameraDisconnected = 4007;
+inline constexpr int32_t CameraNotNamed = 4008;
+inline constexpr int32_t CameraValueRejected = 4009;
 }  // namespace yol::err
 
 namespace yol {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Binarize.h"
+
 namespace yol {
 namespace {
 
@@ -24,14 +26,6 @@ uint32_t hash(uint32_t x) {
 int wrap(int v, int period) {
     const int r = v % period;
     return r < 0 ? r + period : r;
-}
-
-void packBits(const uint8_t* levels, int width, int level, uint8_t* out) {
-    const int stride = (width + 7) / 8;
-    std::memset(out, 0, size_t(stride));
-    for (int x = 0; x < width; ++x)
-        if (levels[x] >= level)
-            out[x >> 3] |= uint8_t(0x80 >> (x & 7));
 }
 
 // One part on the belt, drawn into `raw` (width x height, wrapping in x).

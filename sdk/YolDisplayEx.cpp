@@ -44,6 +44,12 @@ QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane) {
     return trace;
 }
 
+QRect coveredPixels(const QRectF& target) {
+    const QPoint topLeft(int(std::ceil(target.left())), int(std::ceil(target.top())));
+    const QPoint end(int(std::floor(target.right())), int(std::floor(target.bottom())));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
+
 double aScopeRowY(const QImage& page, double zoom) {
     return (page.height() / 2 + 0.5) * zoom;
 }
@@ -79,21 +85,41 @@ void YolDisplayEx::ShowImage(YolImage& image) {
 
 void YolDisplayEx::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRectF area = event->rect();
+    const QRect area = event->rect();
+    // Only the part of the page under the exposed area is scaled, straight from the page itself.
     const QRectF source = yol::visibleSource(shown_.size(), zoom_, area);
-    if (source.isEmpty()) {
-        painter.fillRect(area, backgroundColor());
-    } else {
-        const QRectF target(source.x() * zoom_, source.y() * zoom_, source.width() * zoom_,
-                            source.height() * zoom_);
-        painter.setClipRegion(QRegion(area.toAlignedRect()).subtracted(target.toAlignedRect()));
-        painter.fillRect(area, backgroundColor());
-        painter.setClipping(false);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
-        painter.drawImage(target, shown_, source);
-    }
+    const QRectF target(source.topLeft() * zoom_, source.size() * zoom_);
+    for (const QRect& r : QRegion(area).subtracted(yol::coveredPixels(target)))
+        painter.fillRect(r, backgroundColor());
+    if (!source.isEmpty())
+        drawPage(painter, target, source);
     if (aScope_ == 1)
         drawAScope(painter);
+    followSettingsEverywhere(event->region());
+}
+
+void YolDisplayEx::drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const {
+    if (zoom_ <= 1.0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
+        painter.drawImage(target, shown_, source);
+        return;
+    }
+    // Enlarged, the visible part is a small piece of the page. Brought to the screen's format
+    // first, it takes the painter's fast nearest-neighbour scaling instead of a conversion of
+    // every screen pixel on the way.
+    const QRect part = source.toAlignedRect() & shown_.rect();
+    const QImage piece = shown_.copy(part).convertToFormat(QImage::Format_RGB32);
+    painter.drawImage(target, piece, source.translated(-part.topLeft()));
+}
+
+void YolDisplayEx::followSettingsEverywhere(const QRegion& painted) {
+    // A repaint of part of the pane after the zoom or the A-scope changed would leave the rest
+    // showing the earlier settings; the whole pane follows instead.
+    const bool changed = zoom_ != paintedZoom_ || aScope_ != paintedAScope_;
+    paintedZoom_ = zoom_;
+    paintedAScope_ = aScope_;
+    if (changed && !QRegion(rect()).subtracted(painted).isEmpty())
+        update();
 }
 
 void YolDisplayEx::drawAScope(QPainter& painter) const {
@@ -104,8 +130,10 @@ void YolDisplayEx::drawAScope(QPainter& painter) const {
     marker.setAlpha(110);
     painter.setPen(QPen(marker, 0));
     const double rowY = yol::aScopeRowY(shown_, zoom_);
+    // From the first to the last shown pixel's centre: an aliased line lights both end pixels, so
+    // ending at the image's right edge would mark one pixel of the background beside it.
     const double shownWidth = std::min<double>(width(), shown_.width() * zoom_);
-    painter.drawLine(QPointF(0, rowY), QPointF(shownWidth, rowY));
+    painter.drawLine(QPointF(0.5, rowY), QPointF(shownWidth - 0.5, rowY));
     painter.setPen(QPen(traceColor(), 0));
     painter.drawPolyline(yol::aScopeTrace(shown_, zoom_, size()));
 }

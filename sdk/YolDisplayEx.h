@@ -16,6 +16,9 @@ QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane);
 double aScopeRowY(const QImage& page, double zoom);
 // The part of the page that a pane of size `pane` shows at `zoom`, in page pixels.
 QRectF visibleSource(QSize image, double zoom, QRectF paneArea);
+// The pane pixels that a drawing into `target` covers completely; the pixels along its edges
+// that it covers in part get the background before the image is drawn over them.
+QRect coveredPixels(const QRectF& target);
 }  // namespace yol
 
 class YolDisplayEx : public QWidget {
@@ -41,9 +44,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const;
     void drawAScope(QPainter& painter) const;
+    void followSettingsEverywhere(const QRegion& painted);
 
     QImage shown_;
     double zoom_ = 1.0;
     int32_t aScope_ = 0;
+    // The settings of the last paint, to tell when a partial repaint must become a whole one.
+    double paintedZoom_ = 1.0;
+    int32_t paintedAScope_ = 0;
 };

@@ -1,0 +1,219 @@
+// A board of two GenICam cameras; see GenICamBoard.h.
+#include "GenICamCamera.h"  // Aravis and GLib before any Qt header
+
+#include <cstring>
+
+#include "Binarize.h"
+#include "ErrorCodes.h"
+#include "GenICamBoard.h"
+#include "GenICamSettings.h"
+#include "YolImage.h"
+
+namespace yol {
+
+using genicam::Camera;
+
+struct GenICamBoard::Rig {
+    Camera cameras[2];
+    GenICamSettings keys;
+    QSize size;
+    int grabTimeoutMs = 0;
+    CaptureParams applied;
+    bool capturing = false;
+    YolImage* target = nullptr;
+    Camera::TimePoint deadline;
+    int32_t lastResult = 0;  // of a capture that busy() saw end, for the wait that follows
+
+    int32_t openCameras(const BoardSettings& settings);
+    int32_t applyToCameras(const CaptureParams& params, bool all);
+    int32_t finish(int32_t code);
+    int32_t fillPages(YolImage& image) const;
+    void dropFrames();
+};
+
+namespace {
+
+void copyFrame(const genicam::FrameView& frame, QImage& page, const CaptureParams& params) {
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* row = frame.pixels + std::size_t(y) * frame.stride;
+        if (params.binarizeMode == 1)
+            packBits(row, frame.width, params.binarizeLevel, page.scanLine(y));
+        else
+            std::memcpy(page.scanLine(y), row, std::size_t(frame.width));
+    }
+}
+
+template <typename F>
+int32_t onBoth(Camera (&cameras)[2], F&& step) {
+    for (Camera& camera : cameras)
+        if (const int32_t code = step(camera); code != err::Ok)
+            return code;
+    return err::Ok;
+}
+
+}  // namespace
+
+int32_t GenICamBoard::Rig::openCameras(const BoardSettings& settings) {
+    for (int page = 0; page < 2; ++page) {
+        const int32_t code =
+            cameras[page].open(keys.camera[page].toStdString(), settings.frameRate);
+        if (code != err::Ok)
+            return code;
+    }
+    // Without a size in the file the pages take the first camera's own, and the second follows.
+    int width = 0, height = 0;
+    if (const int32_t code = cameras[0].size(width, height); code != err::Ok)
+        return code;
+    size = QSize(settings.widthGiven ? settings.width : width,
+                 settings.heightGiven ? settings.height : height);
+    return onBoth(cameras, [&](Camera& c) { return c.startStream(size.width(), size.height()); });
+}
+
+int32_t GenICamBoard::Rig::applyToCameras(const CaptureParams& params, bool all) {
+    if (all || params.exposure != applied.exposure) {
+        const int32_t code =
+            onBoth(cameras, [&](Camera& c) { return c.setExposure(params.exposure); });
+        if (code != err::Ok)
+            return code;
+        applied.exposure = params.exposure;
+    }
+    if (all || params.offset != applied.offset) {
+        const double level = params.offset * keys.offsetScale;
+        const int32_t code = onBoth(cameras, [&](Camera& c) { return c.setBlackLevel(level); });
+        if (code != err::Ok)
+            return code;
+        applied.offset = params.offset;
+    }
+    if (all || params.triggerMode != applied.triggerMode) {
+        const std::string line = keys.triggerLine.toStdString();
+        const int32_t code =
+            onBoth(cameras, [&](Camera& c) { return c.setTrigger(params.triggerMode, line); });
+        if (code != err::Ok)
+            return code;
+    }
+    // Channel and sync modes describe the wiring, and binarization happens here: recorded only.
+    applied = params;
+    return err::Ok;
+}
+
+void GenICamBoard::Rig::dropFrames() {
+    for (Camera& camera : cameras)
+        camera.releaseFrame();
+    capturing = false;
+    target = nullptr;
+}
+
+int32_t GenICamBoard::Rig::fillPages(YolImage& image) const {
+    const int bits = applied.binarizeMode == 1 ? 1 : 8;
+    if (!image.hasFormat(size.width(), size.height(), bits))
+        return err::ImageNotSetUp;
+    for (int page = 0; page < 2 && page < image.PageCount(); ++page)
+        copyFrame(cameras[page].frame(), image.writablePage(page), applied);
+    return err::Ok;
+}
+
+int32_t GenICamBoard::Rig::finish(int32_t code) {
+    if (code == err::Ok)
+        code = fillPages(*target);
+    dropFrames();
+    return code;
+}
+
+GenICamBoard::GenICamBoard(int, std::shared_ptr<BoardLink>) : rig_(std::make_unique<Rig>()) {}
+
+GenICamBoard::~GenICamBoard() {
+    close();
+}
+
+int32_t GenICamBoard::open(const BoardSettings& settings, CaptureParams& initial) {
+    close();
+    Rig& r = *rig_;
+    int32_t code = genicamSettingsFrom(settings.sourceKeys, r.keys);
+    if (code == err::Ok)
+        code = r.openCameras(settings);
+    initial = CaptureParams{};
+    initial.exposure = settings.exposure;
+    initial.offset = settings.offset;
+    initial.binarizeLevel = settings.binarizeLevel;
+    if (code == err::Ok)
+        code = r.applyToCameras(initial, true);
+    if (code != err::Ok) {
+        close();
+        return code;
+    }
+    r.grabTimeoutMs = settings.grabTimeout;
+    r.lastResult = err::Ok;
+    return err::Ok;
+}
+
+void GenICamBoard::close() {
+    rig_->dropFrames();
+    for (Camera& camera : rig_->cameras)
+        camera.close();
+    rig_->size = QSize();
+}
+
+int32_t GenICamBoard::apply(const CaptureParams& params) {
+    return rig_->applyToCameras(params, false);
+}
+
+QSize GenICamBoard::pageSize() const {
+    return rig_->size;
+}
+
+int32_t GenICamBoard::start(YolImage& image) {
+    Rig& r = *rig_;
+    if (r.capturing)
+        return err::CaptureInProgress;
+    r.lastResult = err::Ok;
+    if (const int32_t code = onBoth(r.cameras, [](Camera& c) { return c.arm(); }); code != err::Ok)
+        return code;
+    r.target = &image;
+    r.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.grabTimeoutMs);
+    r.capturing = true;
+    return err::Ok;
+}
+
+bool GenICamBoard::busy() {
+    Rig& r = *rig_;
+    if (!r.capturing)
+        return false;
+    bool complete = true;
+    for (Camera& camera : r.cameras) {
+        const Camera::Frame frame = camera.poll();
+        if (frame == Camera::Frame::Failed) {
+            r.lastResult = r.finish(camera.failure());
+            return false;
+        }
+        complete = complete && frame == Camera::Frame::Held;
+    }
+    if (complete)
+        r.lastResult = r.finish(err::Ok);
+    else if (std::chrono::steady_clock::now() >= r.deadline)
+        r.lastResult = r.finish(err::CameraTimeout);
+    return r.capturing;
+}
+
+int32_t GenICamBoard::wait() {
+    Rig& r = *rig_;
+    if (!r.capturing) {
+        const int32_t result = r.lastResult;
+        r.lastResult = err::Ok;
+        return result;
+    }
+    for (Camera& camera : r.cameras) {
+        const Camera::Frame frame = camera.waitUntil(r.deadline);
+        if (frame == Camera::Frame::Failed)
+            return r.finish(camera.failure());
+        if (frame == Camera::Frame::Waiting)
+            return r.finish(err::CameraTimeout);
+    }
+    return r.finish(err::Ok);
+}
+
+void GenICamBoard::abort() {
+    rig_->dropFrames();
+    rig_->lastResult = err::Ok;
+}
+
+}  // namespace yol

@@ -1,0 +1,24 @@
+// The settings-file keys that only the GenICam source reads: which camera is which channel, how
+// the video offset becomes a black level, and which line carries the hardware trigger.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <cstdint>
+
+namespace yol {
+
+struct GenICamSettings {
+    QString camera[2];  // page 0 and page 1 of the board: an Aravis device id, an IP address or
+                        // fake:SERIAL
+    double offsetScale = 0.25;  // black level per step of video offset
+    QString triggerLine = QStringLiteral("Line0");
+};
+
+// The serial of a `fake:SERIAL` camera name, or an empty string for any other name.
+QString fakeSerialOf(const QString& camera);
+
+// Checks and reads the keys as the settings reader handed them over; returns 0 or an error code.
+int32_t genicamSettingsFrom(const QMap<QString, QString>& keys, GenICamSettings& out);
+
+}  // namespace yol

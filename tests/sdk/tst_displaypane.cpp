@@ -1,0 +1,279 @@
+// Display panes: zoom and A-scope settings, what a pane draws, and its pure mapping functions.
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+#include "YolDisplayEx.h"
+#include "YolError.h"
+#include "YolImage.h"
+
+namespace err = yol::err;
+
+namespace {
+
+template <typename F>
+int32_t codeOf(F&& call) {
+    try {
+        call();
+    } catch (const YolError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+const QRgb Green = qRgb(0, 255, 0);
+
+// An image of one or two pages of the given size and depth, filled by `level(page, x, y)`.
+template <typename Level>
+void fill(YolImage& image, int pages, QSize size, int bits, Level level) {
+    image.PageCount(pages);
+    image.setup(size.width(), size.height(), bits, nullptr);
+    for (int p = 0; p < pages; ++p) {
+        QImage& page = image.writablePage(p);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int v = level(p, x, y);
+                if (bits == 1)
+                    page.setPixel(x, y, v ? 1 : 0);
+                else
+                    page.scanLine(y)[x] = uchar(v);
+            }
+    }
+}
+
+int shownLevel(const QImage& page, int x, int y) {
+    if (page.format() == QImage::Format_Mono)
+        return page.pixelIndex(x, y) ? 255 : 0;
+    return page.constScanLine(y)[x];
+}
+
+QImage grabbed(YolDisplayEx& pane) {
+    return pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool hasGreen(const QImage& shot, int x, int fromY, int toY) {
+    for (int y = std::max(0, fromY); y <= std::min(shot.height() - 1, toY); ++y)
+        if (shot.pixel(x, y) == Green)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+class TestDisplayPane : public QObject {
+    Q_OBJECT
+private slots:
+    void startsAtZoomOneWithoutAScope();
+    void refusesBadSettings();
+    void showImageKeepsThePage();
+    void drawsNearestNeighbour_data();
+    void drawsNearestNeighbour();
+    void drawsGreenTrace_data();
+    void drawsGreenTrace();
+    void aScopeTrace_data();
+    void aScopeTrace();
+    void visibleSource_data();
+    void visibleSource();
+};
+
+void TestDisplayPane::startsAtZoomOneWithoutAScope() {
+    YolDisplayEx pane;
+    QCOMPARE(pane.Zoom(), 1.0);
+    QCOMPARE(pane.AScope(), 0);
+}
+
+void TestDisplayPane::refusesBadSettings() {
+    YolDisplayEx pane;
+    pane.Zoom(2.5);
+    QCOMPARE(codeOf([&] { pane.Zoom(std::numeric_limits<double>::quiet_NaN()); }),
+             err::ArgumentOutOfRange);
+    QCOMPARE(codeOf([&] { pane.Zoom(std::numeric_limits<double>::infinity()); }),
+             err::ArgumentOutOfRange);
+    QCOMPARE(pane.Zoom(), 2.5);
+    pane.AScope(1);
+    QCOMPARE(codeOf([&] { pane.AScope(2); }), err::ArgumentOutOfRange);
+    QCOMPARE(codeOf([&] { pane.AScope(-1); }), err::ArgumentOutOfRange);
+    QCOMPARE(pane.AScope(), 1);
+}
+
+void TestDisplayPane::showImageKeepsThePage() {
+    YolImage image;
+    fill(image, 2, {24, 16}, 8,
+         [](int p, int x, int y) { return (p * 100 + x * 7 + y * 13) % 256; });
+    const QImage before[2] = {image.page(0).copy(), image.page(1).copy()};
+    image.PageIndex(1);
+    YolDisplayEx pane;
+    pane.resize(40, 30);
+    pane.AScope(1);
+    pane.Zoom(2);
+    pane.ShowImage(image);
+    grabbed(pane);
+    QCOMPARE(image.PageIndex(), 1);
+    QCOMPARE(image.page(0), before[0]);
+    QCOMPARE(image.page(1), before[1]);
+    QCOMPARE(pane.shownImage(), before[1]);
+}
+
+void TestDisplayPane::drawsNearestNeighbour_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QSize>("paneSize");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("zoom 1") << 1.0 << QSize(16, 12) << 8 << true;
+    QTest::newRow("zoom 2") << 2.0 << QSize(25, 17) << 8 << true;
+    QTest::newRow("zoom 3, clipped by the pane") << 3.0 << QSize(20, 14) << 8 << true;
+    QTest::newRow("zoom 2, binarized page") << 2.0 << QSize(25, 17) << 1 << true;
+    QTest::newRow("nothing shown yet") << 1.0 << QSize(16, 12) << 8 << false;
+}
+
+void TestDisplayPane::drawsNearestNeighbour() {
+    QFETCH(double, zoom);
+    QFETCH(QSize, paneSize);
+    QFETCH(int, bits);
+    QFETCH(bool, shown);
+    YolImage image;
+    const QSize size(10, 7);
+    // Neighbouring pixels all differ, so any blending between them shows.
+    fill(image, 1, size, bits, [bits](int, int x, int y) {
+        return bits == 1 ? (x + y) % 2 : (x * 23 + y * 37 + 5) % 256;
+    });
+    YolDisplayEx pane;
+    pane.resize(paneSize);
+    pane.Zoom(zoom);
+    pane.Init();
+    if (shown)
+        pane.ShowImage(image);
+    const QImage shot = grabbed(pane);
+    QCOMPARE(shot.size(), paneSize);
+    const QRgb background = YolDisplayEx::backgroundColor().rgb();
+    QCOMPARE(background, qRgb(64, 64, 64));
+    for (int py = 0; py < paneSize.height(); ++py) {
+        for (int px = 0; px < paneSize.width(); ++px) {
+            const int x = int(px / zoom), y = int(py / zoom);
+            QRgb want = background;
+            if (shown && x < size.width() && y < size.height()) {
+                const int v = shownLevel(image.page(0), x, y);
+                want = qRgb(v, v, v);
+            }
+            if (shot.pixel(px, py) != want)
+                QFAIL(qPrintable(QStringLiteral("pane pixel (%1, %2) is %3, not %4")
+                                     .arg(px)
+                                     .arg(py)
+                                     .arg(shot.pixel(px, py), 8, 16, QLatin1Char('0'))
+                                     .arg(want, 8, 16, QLatin1Char('0'))));
+        }
+    }
+}
+
+void TestDisplayPane::drawsGreenTrace_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("aScope");
+    QTest::newRow("zoom 1") << 1.0 << 1;
+    QTest::newRow("zoom 2") << 2.0 << 1;
+    QTest::newRow("A-scope off") << 1.0 << 0;
+}
+
+void TestDisplayPane::drawsGreenTrace() {
+    QFETCH(double, zoom);
+    QFETCH(int, aScope);
+    // Black on the left of the middle row, white on the right, mid grey elsewhere.
+    YolImage image;
+    const QSize size(40, 30);
+    fill(image, 1, size, 8, [&](int, int x, int y) {
+        return y != size.height() / 2 ? 128 : x < size.width() / 2 ? 0 : 255;
+    });
+    YolDisplayEx pane;
+    pane.resize(60, 51);
+    pane.Zoom(zoom);
+    pane.AScope(aScope);
+    pane.ShowImage(image);
+    const QImage shot = grabbed(pane);
+    const int bottom = pane.height() - 1;
+    const int shownWidth = std::min(pane.width(), int(size.width() * zoom));
+    for (int x = 0; x < pane.width(); ++x) {
+        const int source = int(x / zoom);
+        const bool nearStep = std::abs(source - size.width() / 2) <= 1;
+        if (x >= shownWidth) {
+            // Beyond the image the pane stays dark grey, A-scope or not.
+            for (int y = 0; y <= bottom; ++y)
+                QVERIFY2(shot.pixel(x, y) == YolDisplayEx::backgroundColor().rgb(),
+                         qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        } else if (aScope == 0) {
+            QVERIFY2(!hasGreen(shot, x, 0, bottom), qPrintable(QString::number(x)));
+        } else if (!nearStep) {
+            const int y = source < size.width() / 2 ? bottom : 0;
+            QVERIFY2(hasGreen(shot, x, y - 1, y + 1), qPrintable(QString::number(x)));
+            QVERIFY2(!hasGreen(shot, x, 2, bottom - 2), qPrintable(QString::number(x)));
+        }
+    }
+}
+
+void TestDisplayPane::aScopeTrace_data() {
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QSize>("paneSize");
+    QTest::addColumn<QPolygonF>("trace");
+    // Pane height 52: level v lies at 51 - v / 5.
+    QTest::newRow("zoom 1, whole row")
+        << 8 << 1.0 << QSize(20, 52)
+        << QPolygonF({{0.5, 51}, {1.5, 0}, {2.5, 40.8}, {3.5, 30.6}, {4.5, 20.4}, {5.5, 10.2}});
+    QTest::newRow("zoom 2, cut by the pane")
+        << 8 << 2.0 << QSize(5, 52)
+        << QPolygonF({{0.5, 51}, {1.5, 51}, {2.5, 0}, {3.5, 0}, {4.5, 40.8}});
+    QTest::newRow("zoom 0.5 samples every other pixel")
+        << 8 << 0.5 << QSize(20, 52) << QPolygonF({{0.5, 51}, {1.5, 40.8}, {2.5, 20.4}});
+    QTest::newRow("binarized page")
+        << 1 << 1.0 << QSize(20, 52)
+        << QPolygonF({{0.5, 51}, {1.5, 0}, {2.5, 0}, {3.5, 0}, {4.5, 0}, {5.5, 0}});
+    QTest::newRow("zoom 0") << 8 << 0.0 << QSize(20, 52) << QPolygonF();
+    QTest::newRow("empty pane") << 8 << 1.0 << QSize(0, 52) << QPolygonF();
+}
+
+void TestDisplayPane::aScopeTrace() {
+    QFETCH(int, bits);
+    QFETCH(double, zoom);
+    QFETCH(QSize, paneSize);
+    QFETCH(QPolygonF, trace);
+    // Six pixels wide, five high; only the middle row (y = 2) may count.
+    const int middle[6] = {0, 255, 51, 102, 153, 204};
+    YolImage image;
+    fill(image, 1, {6, 5}, bits, [&](int, int x, int y) { return y == 2 ? middle[x] : 77; });
+    const QPolygonF got = yol::aScopeTrace(image.page(0), zoom, paneSize);
+    QCOMPARE(got.size(), trace.size());
+    for (int i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i].x(), trace[i].x());
+        QVERIFY2(std::abs(got[i].y() - trace[i].y()) < 1e-9, qPrintable(QString::number(i)));
+    }
+    QVERIFY(yol::aScopeTrace(QImage(), 1.0, paneSize).isEmpty());
+}
+
+void TestDisplayPane::visibleSource_data() {
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<QRectF>("source");
+    QTest::newRow("whole image in a larger pane")
+        << QSize(100, 80) << 1.0 << QRectF(0, 0, 200, 200) << QRectF(0, 0, 100, 80);
+    QTest::newRow("zoom 2, pane shows the top left")
+        << QSize(100, 80) << 2.0 << QRectF(0, 0, 50, 50) << QRectF(0, 0, 25, 25);
+    QTest::newRow("zoom 0.5") << QSize(100, 80) << 0.5 << QRectF(0, 0, 100, 100)
+                              << QRectF(0, 0, 100, 80);
+    QTest::newRow("part of the pane")
+        << QSize(100, 80) << 2.0 << QRectF(10, 20, 30, 40) << QRectF(5, 10, 15, 20);
+    QTest::newRow("area beyond the image")
+        << QSize(100, 80) << 1.0 << QRectF(150, 0, 20, 20) << QRectF();
+    QTest::newRow("zoom 0") << QSize(100, 80) << 0.0 << QRectF(0, 0, 50, 50) << QRectF();
+    QTest::newRow("negative zoom") << QSize(100, 80) << -1.0 << QRectF(0, 0, 50, 50) << QRectF();
+    QTest::newRow("no image") << QSize() << 1.0 << QRectF(0, 0, 50, 50) << QRectF();
+}
+
+void TestDisplayPane::visibleSource() {
+    QFETCH(QSize, imageSize);
+    QFETCH(double, zoom);
+    QFETCH(QRectF, area);
+    QFETCH(QRectF, source);
+    QCOMPARE(yol::visibleSource(imageSize, zoom, area), source);
+}
+
+QTEST_MAIN(TestDisplayPane)
+#include "tst_displaypane.moc"

@@ -1,0 +1,458 @@
+// Both boards on four of Aravis's in-process fake cameras, through YolVideo: opening, settings
+// reaching the cameras, captures, time-outs, lost cameras, binarization and buffer release.
+#ifdef YOL_HAVE_ARAVIS
+#include <arv.h>  // GLib before Qt, whose `signals` keyword its headers would meet
+
+#include "GenICamRegistry.h"
+#endif
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "ErrorCodes.h"
+#include "TestFiles.h"
+#include "YolError.h"
+#include "YolImage.h"
+#include "YolVideo.h"
+
+#ifdef YOL_HAVE_ARAVIS
+
+namespace err = yol::err;
+
+namespace {
+
+const char* const Serials[4] = {"YOL-T1", "YOL-T2", "YOL-T3", "YOL-T4"};
+
+std::string cameraName(int channel) {
+    return std::string("fake:") + Serials[channel - 1];
+}
+
+ArvFakeCamera* fakeCamera(int channel) {
+    ArvDevice* device = yol::genicam::heldDevice(cameraName(channel));
+    return device ? arv_fake_device_get_fake_camera(ARV_FAKE_DEVICE(device)) : nullptr;
+}
+
+// The fake's own picture: ((x + y + frame id) mod 255) * (1 + gain + log10(E / 10000)), cut to
+// 0..255. Returns true when some frame id makes the whole page match.
+bool isFakeRamp(const QImage& page, int exposureUs) {
+    const double scale = 1.0 + std::log10(exposureUs / 10000.0);
+    auto expected = [&](int r0, int x, int y) {
+        const double v = ((r0 + x + y) % 255) * scale;
+        return v < 0 ? 0 : v > 255 ? 255 : int(v);
+    };
+    for (int r0 = 0; r0 < 255; ++r0) {
+        bool all = true;
+        for (int y = 0; y < page.height() && all; ++y)
+            for (int x = 0; x < page.width() && all; ++x)
+                all = page.constScanLine(y)[x] == expected(r0, x, y);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// A Mono8 picture of the test's choosing, drawn by the fake's stream thread into a buffer of the
+// rig's page size.
+struct Fill {
+    int width = 0;
+    int height = 0;
+    std::function<uint8_t(int x, int y)> level;
+
+    static void run(ArvBuffer* buffer, void* self, guint32, guint32, ArvPixelFormat) {
+        const Fill& fill = *static_cast<Fill*>(self);
+        std::size_t ignored = 0;
+        auto* data =
+            static_cast<uint8_t*>(const_cast<void*>(arv_buffer_get_data(buffer, &ignored)));
+        for (int y = 0; y < fill.height; ++y)
+            for (int x = 0; x < fill.width; ++x)
+                data[y * fill.width + x] = fill.level(x, y);
+    }
+};
+
+// Holds a fake's stream thread inside its next frame until opened: a camera that delivers
+// nothing, for as long as the test wants. Never holds longer than ten seconds.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> entered{false};
+
+    static void run(ArvBuffer*, void* self, guint32, guint32, ArvPixelFormat) {
+        Gate& gate = *static_cast<Gate*>(self);
+        gate.entered.store(true);
+        std::unique_lock lock(gate.mutex);
+        gate.opened.wait_for(lock, std::chrono::seconds(10), [&] { return gate.open; });
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+};
+
+int32_t codeOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const YolError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+// Both boards opened on one settings file and set up for four-channel capture as the window does.
+struct FakeRig {
+    FakeRig(const QTemporaryDir& dir, const QByteArray& extra) {
+        const QByteArray text =
+            "[Rig]\nSource=GenICam\nExposure=10000\n" + extra +
+            "\n[Board0]\nCamera0=fake:" + Serials[0] + "\nCamera1=fake:" + Serials[1] +
+            "\n[Board1]\nCamera0=fake:" + Serials[2] + "\nCamera1=fake:" + Serials[3] + "\n";
+        const QString path = writeTextFile(dir, "fake.ini", text);
+        for (int b = 0; b < 2; ++b) {
+            boards[b] = std::make_unique<YolVideo>(b, link);
+            boards[b]->VideoConfFile(path);
+            openCode[b] = codeOf([&] { boards[b]->Open(); });
+            images[b].PageCount(2);
+        }
+    }
+    // 0, or the first error code of opening and set-up.
+    int32_t setUp() {
+        for (int b = 0; b < 2; ++b) {
+            if (openCode[b] != 0)
+                return openCode[b];
+            const int32_t code = codeOf([&] {
+                boards[b]->SetChannelMode(2);
+                boards[b]->SetSyncMode(b == 0 ? 2 : 1);
+                boards[b]->SetTriggerMode(b == 0 ? 1 : 2);
+                boards[b]->SetupImage(images[b]);
+            });
+            if (code != 0)
+                return code;
+        }
+        return 0;
+    }
+    void setupImages() {
+        for (int b = 0; b < 2; ++b)
+            boards[b]->SetupImage(images[b]);
+    }
+    // The untimed capture of the window: board 1 started, board 0 captured, board 1 awaited.
+    void grabAll() {
+        boards[1]->GrabStart(images[1]);
+        boards[0]->Grab(images[0]);
+        boards[1]->GrabWait();
+    }
+    // A frame that was being drawn while a setting changed can still arrive once; the capture
+    // after it sees the change, on a real camera as on the fake.
+    void grabAfterChange() {
+        grabAll();
+        grabAll();
+    }
+    const QImage& page(int channel) const {
+        return images[(channel - 1) / 2].page((channel - 1) % 2);
+    }
+    void forEachBoard(const std::function<void(YolVideo&)>& f) {
+        for (auto& board : boards)
+            f(*board);
+    }
+
+    std::shared_ptr<yol::BoardLink> link = std::make_shared<yol::BoardLink>();
+    std::unique_ptr<YolVideo> boards[2];
+    YolImage images[2];
+    int32_t openCode[2] = {-1, -1};
+};
+
+}  // namespace
+
+class TestGenICamBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void openAndClose_data();
+    void openAndClose();
+    void closesDuringACapture();
+    void refusesToOpen_data();
+    void refusesToOpen();
+    void missingTriggerLineFailsSetUp();
+    void exposureReachesTheCameras_data();
+    void exposureReachesTheCameras();
+    void grabFillsEachChannelFromItsCamera();
+    void freeRun();
+    void timedPathPollsTheBoard();
+    void cameraThatDeliversNothingTimesOut();
+    void lostCameraFailsTheCapture();
+    void binarizesLikeTheSimulatedRig_data();
+    void binarizesLikeTheSimulatedRig();
+    void noGrowthOverAThousandCaptures();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestGenICamBoard::cleanup() {
+    // Whatever a test did, every camera and buffer is released once its boards are gone.
+    QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+    for (int channel = 1; channel <= 4; ++channel)
+        QVERIFY(!yol::genicam::heldDevice(cameraName(channel)));
+}
+
+void TestGenICamBoard::openAndClose_data() {
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("size from the file") << QByteArray("Width=320\nHeight=200") << QSize(320, 200);
+    QTest::newRow("the cameras' own size") << QByteArray() << QSize(512, 512);
+    QTest::newRow("width only") << QByteArray("Width=100") << QSize(100, 512);
+}
+
+void TestGenICamBoard::openAndClose() {
+    QFETCH(QByteArray, extra);
+    QFETCH(QSize, size);
+    FakeRig rig(dir_, extra);
+    QCOMPARE(rig.boards[0]->GetLastError(), 0);
+    QCOMPARE(rig.boards[1]->GetLastError(), 0);
+    QCOMPARE(rig.setUp(), 0);
+    for (const YolImage& image : rig.images)
+        QCOMPARE(QSize(image.ImageWidth(), image.ImageHeight()), size);
+    for (int channel = 1; channel <= 4; ++channel)
+        QVERIFY(yol::genicam::heldDevice(cameraName(channel)));
+    QVERIFY(yol::genicam::liveFrameBuffers() > 0);
+
+    rig.forEachBoard([](YolVideo& board) { board.Close(); });
+    QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+    QVERIFY(!yol::genicam::heldDevice(cameraName(1)));
+    // Closed cameras can be opened again, by the same boards.
+    rig.forEachBoard([](YolVideo& board) { board.Open(); });
+    QCOMPARE(rig.setUp(), 0);
+    rig.grabAll();
+}
+
+void TestGenICamBoard::closesDuringACapture() {
+    FakeRig rig(dir_, "Width=64\nHeight=48");
+    QCOMPARE(rig.setUp(), 0);
+    rig.boards[0]->GrabStart(rig.images[0]);
+    rig.boards[1]->GrabStart(rig.images[1]);
+    rig.boards[0]->Close();
+    rig.boards[1]->GrabAbort();
+    QCOMPARE(rig.boards[1]->GrabBusy(), 0);
+    rig.boards[1]->GrabWait();  // returns at once after the abort
+}
+
+void TestGenICamBoard::refusesToOpen_data() {
+    QTest::addColumn<QByteArray>("board0");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no such camera") << QByteArray("Camera0=yol-no-such-camera\nCamera1=fake:YOL-T2")
+                                    << int(err::CameraNotFound);
+    QTest::newRow("second channel not named")
+        << QByteArray("Camera0=fake:YOL-T1") << int(err::CameraNotNamed);
+    QTest::newRow("one camera for both channels")
+        << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T1") << int(err::CameraAccessDenied);
+    QTest::newRow("larger than the sensor")
+        << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T2\nWidth=4096")
+        << int(err::CameraValueRejected);
+    QTest::newRow("bad fake serial")
+        << QByteArray("Camera0=fake:\nCamera1=fake:YOL-T2") << int(err::SettingsValueOutOfRange);
+}
+
+void TestGenICamBoard::refusesToOpen() {
+    QFETCH(QByteArray, board0);
+    QFETCH(int, code);
+    const QString path =
+        writeTextFile(dir_, "refused.ini", "[Rig]\nSource=GenICam\n[Board0]\n" + board0 + "\n");
+    YolVideo board(0, std::make_shared<yol::BoardLink>());
+    board.VideoConfFile(path);
+    QCOMPARE(codeOf([&] { board.Open(); }), code);
+    QCOMPARE(board.GetLastError(), code);
+    QVERIFY(!board.isOpen());
+    // A camera opened before the failure is released with it.
+    QVERIFY(!yol::genicam::heldDevice("fake:YOL-T1"));
+    QVERIFY(!yol::genicam::heldDevice("fake:YOL-T2"));
+}
+
+void TestGenICamBoard::missingTriggerLineFailsSetUp() {
+    FakeRig rig(dir_, "Width=64\nHeight=48\nTriggerLine=Line7");
+    QCOMPARE(rig.openCode[1], 0);
+    YolVideo& board = *rig.boards[1];
+    QCOMPARE(codeOf([&] { board.SetTriggerMode(2); }), err::CameraFeatureMissing);
+    QCOMPARE(board.GetLastError(), err::CameraFeatureMissing);
+    // The board stays usable on the trigger it had.
+    board.SetupImage(rig.images[1]);
+    board.Grab(rig.images[1]);
+}
+
+void TestGenICamBoard::exposureReachesTheCameras_data() {
+    QTest::addColumn<int>("exposure");
+    QTest::addColumn<double>("atCamera");
+    QTest::newRow("1 ms: the fake is black") << 1000 << 1000.0;
+    QTest::newRow("5 ms") << 5000 << 5000.0;
+    QTest::newRow("10 ms: full range") << 10000 << 10000.0;
+    QTest::newRow("250 ms saturates") << 250000 << 250000.0;
+    QTest::newRow("below the camera's minimum") << 1 << 10.0;
+}
+
+void TestGenICamBoard::exposureReachesTheCameras() {
+    QFETCH(int, exposure);
+    QFETCH(double, atCamera);
+    FakeRig rig(dir_, "Width=96\nHeight=40");
+    QCOMPARE(rig.setUp(), 0);
+    rig.forEachBoard([&](YolVideo& board) { board.SetExposure(exposure); });
+    QCOMPARE(rig.boards[1]->GetExposure(), exposure);
+    rig.grabAfterChange();
+    for (int channel = 1; channel <= 4; ++channel) {
+        ArvDevice* device = yol::genicam::heldDevice(cameraName(channel));
+        QCOMPARE(arv_device_get_float_feature_value(device, "ExposureTimeAbs", nullptr), atCamera);
+        QVERIFY2(isFakeRamp(rig.page(channel), int(atCamera)),
+                 qPrintable(QString::number(channel)));
+    }
+}
+
+void TestGenICamBoard::grabFillsEachChannelFromItsCamera() {
+    Fill fills[4];  // outlives the rig, whose stream threads use it
+    FakeRig rig(dir_, "Width=33\nHeight=20");
+    QCOMPARE(rig.setUp(), 0);
+    for (int k = 1; k <= 4; ++k) {
+        fills[k - 1] = Fill{33, 20, [k](int x, int y) { return uint8_t(40 * k + (x + y) % 7); }};
+        arv_fake_camera_set_fill_pattern(fakeCamera(k), &Fill::run, &fills[k - 1]);
+    }
+    rig.grabAfterChange();
+    for (int k = 1; k <= 4; ++k) {
+        const QImage& page = rig.page(k);
+        QCOMPARE(page.format(), QImage::Format_Grayscale8);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 33; ++x)
+                QCOMPARE(int(page.constScanLine(y)[x]), 40 * k + (x + y) % 7);
+    }
+    for (int k = 1; k <= 4; ++k)
+        arv_fake_camera_set_fill_pattern(fakeCamera(k), nullptr, nullptr);
+}
+
+void TestGenICamBoard::freeRun() {
+    // The free-run tick captures again and again; every capture takes a frame newer than the last.
+    FakeRig rig(dir_, "Width=64\nHeight=48\nFrameRate=200");
+    QCOMPARE(rig.setUp(), 0);
+    int previous[4] = {-1, -1, -1, -1};
+    for (int tick = 0; tick < 20; ++tick) {
+        rig.grabAll();
+        for (int k = 1; k <= 4; ++k) {
+            const int corner = rig.page(k).constScanLine(0)[0];
+            QVERIFY2(corner != previous[k - 1], qPrintable(QStringLiteral("tick %1").arg(tick)));
+            previous[k - 1] = corner;
+        }
+    }
+}
+
+void TestGenICamBoard::timedPathPollsTheBoard() {
+    FakeRig rig(dir_, "Width=64\nHeight=48");
+    QCOMPARE(rig.setUp(), 0);
+    rig.boards[1]->GrabStart(rig.images[1]);
+    rig.boards[0]->GrabStart(rig.images[0]);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boards[1]->GrabBusy(), 0, 5000);
+    rig.boards[0]->GrabWait();
+    for (int k = 1; k <= 4; ++k)
+        QVERIFY(isFakeRamp(rig.page(k), 10000));
+}
+
+void TestGenICamBoard::cameraThatDeliversNothingTimesOut() {
+    Gate gate;  // outlives the rig, whose stream thread it holds
+    FakeRig rig(dir_, "Width=64\nHeight=48\nGrabTimeout=200");
+    const auto opened = qScopeGuard([&] { gate.release(); });
+    QCOMPARE(rig.setUp(), 0);
+    rig.grabAll();
+    const QImage before[2] = {rig.page(3), rig.page(4)};
+    arv_fake_camera_set_fill_pattern(fakeCamera(3), &Gate::run, &gate);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.entered.load(), 5000);
+
+    YolVideo& board = *rig.boards[1];
+    QCOMPARE(codeOf([&] { board.Grab(rig.images[1]); }), err::CameraTimeout);
+    QCOMPARE(board.GetLastError(), err::CameraTimeout);
+    // Neither page changed, though the board's other camera delivered its frame.
+    QCOMPARE(rig.page(3), before[0]);
+    QCOMPARE(rig.page(4), before[1]);
+
+    gate.release();
+    arv_fake_camera_set_fill_pattern(fakeCamera(3), nullptr, nullptr);
+    board.Grab(rig.images[1]);  // may take the frame the gate held
+    board.Grab(rig.images[1]);
+    QVERIFY(isFakeRamp(rig.page(3), 10000));
+}
+
+void TestGenICamBoard::lostCameraFailsTheCapture() {
+    FakeRig rig(dir_, "Width=64\nHeight=48");
+    QCOMPARE(rig.setUp(), 0);
+    // What Aravis reports when a camera stops answering, as when its cable is pulled.
+    g_signal_emit_by_name(yol::genicam::heldDevice(cameraName(2)), "control-lost");
+    YolVideo& board = *rig.boards[0];
+    QCOMPARE(codeOf([&] { board.Grab(rig.images[0]); }), err::CameraDisconnected);
+    QCOMPARE(codeOf([&] { board.SetExposure(2000); }), err::CameraDisconnected);
+    // The other board goes on.
+    rig.boards[1]->Grab(rig.images[1]);
+}
+
+void TestGenICamBoard::binarizesLikeTheSimulatedRig_data() {
+    QTest::addColumn<int>("level");
+    QTest::newRow("128") << 128;
+    QTest::newRow("0: every pixel white") << 0;
+    QTest::newRow("1") << 1;
+    QTest::newRow("255: only full white") << 255;
+}
+
+void TestGenICamBoard::binarizesLikeTheSimulatedRig() {
+    // A width that is not a whole number of bytes, and a picture that runs through every level.
+    QFETCH(int, level);
+    constexpr int Width = 301, Height = 16;
+    Fill fill{Width, Height, [](int x, int y) { return uint8_t((x + 37 * y) & 255); }};
+    FakeRig rig(dir_, "Width=301\nHeight=16");
+    QCOMPARE(rig.setUp(), 0);
+    for (int k = 1; k <= 4; ++k)
+        arv_fake_camera_set_fill_pattern(fakeCamera(k), &Fill::run, &fill);
+    rig.forEachBoard([&](YolVideo& board) {
+        board.SetBinarizeLevel(level);
+        board.SetBinarizeMode(1);
+    });
+    rig.setupImages();
+    rig.grabAfterChange();
+    for (int k = 1; k <= 4; ++k) {
+        const QImage& page = rig.page(k);
+        QCOMPARE(page.format(), QImage::Format_Mono);
+        QCOMPARE(page.color(1), qRgb(255, 255, 255));
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                QCOMPARE(page.pixelIndex(x, y), ((x + 37 * y) & 255) >= level ? 1 : 0);
+    }
+    for (int k = 1; k <= 4; ++k)
+        arv_fake_camera_set_fill_pattern(fakeCamera(k), nullptr, nullptr);
+}
+
+void TestGenICamBoard::noGrowthOverAThousandCaptures() {
+    FakeRig rig(dir_, "Width=64\nHeight=48\nFrameRate=1000");
+    QCOMPARE(rig.setUp(), 0);
+    const int buffers = yol::genicam::liveFrameBuffers();
+    QVERIFY(buffers > 0);
+    QImage shown[4];  // panes keep the last frame they drew
+    for (int capture = 0; capture < 1000; ++capture) {
+        rig.grabAll();
+        for (int k = 1; k <= 4; ++k)
+            shown[k - 1] = rig.page(k);
+    }
+    QCOMPARE(yol::genicam::liveFrameBuffers(), buffers);
+    rig.forEachBoard([](YolVideo& board) { board.Close(); });
+    QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+}
+
+#else
+
+class TestGenICamBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutAravis() { QSKIP("built without Aravis: no GenICam source"); }
+};
+
+#endif
+
+QTEST_GUILESS_MAIN(TestGenICamBoard)
+#include "tst_genicamboard.moc"

@@ -1,0 +1,116 @@
+// The GenICam source's own settings-file keys: which values it takes, and the code for each it
+// refuses.
+#include <QTest>
+
+#include "ErrorCodes.h"
+
+#ifdef YOL_HAVE_ARAVIS
+#include "GenICamSettings.h"
+
+namespace err = yol::err;
+using Keys = QMap<QString, QString>;
+
+namespace {
+
+Keys bothCameras(const Keys& more = {}) {
+    Keys keys{{"Camera0", "fake:A"}, {"Camera1", "192.168.10.21"}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        keys.insert(it.key(), it.value());
+    return keys;
+}
+
+}  // namespace
+
+class TestGenICamSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void defaults();
+    void takes_data();
+    void takes();
+    void refuses_data();
+    void refuses();
+};
+
+void TestGenICamSettings::defaults() {
+    yol::GenICamSettings s;
+    QCOMPARE(yol::genicamSettingsFrom(bothCameras(), s), err::Ok);
+    QCOMPARE(s.camera[0], QStringLiteral("fake:A"));
+    QCOMPARE(s.camera[1], QStringLiteral("192.168.10.21"));
+    QCOMPARE(s.offsetScale, 0.25);
+    QCOMPARE(s.triggerLine, QStringLiteral("Line0"));
+    QCOMPARE(yol::fakeSerialOf(s.camera[0]), QStringLiteral("A"));
+    QVERIFY(yol::fakeSerialOf(s.camera[1]).isEmpty());
+}
+
+void TestGenICamSettings::takes_data() {
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<double>("offsetScale");
+    QTest::addColumn<QString>("triggerLine");
+    QTest::newRow("device id with blanks")
+        << Keys{{"Camera0", "Acme Vision-0421"}, {"Camera1", "Acme Vision-0422"}} << 0.25
+        << "Line0";
+    QTest::newRow("longest fake serial")
+        << Keys{{"Camera0", "fake:ABCDEFGHIJKLMNO"}, {"Camera1", "fake:B"}} << 0.25 << "Line0";
+    QTest::newRow("offset scale") << bothCameras({{"OffsetScale", "1.5"}}) << 1.5 << "Line0";
+    QTest::newRow("negative offset scale")
+        << bothCameras({{"OffsetScale", "-0.5"}}) << -0.5 << "Line0";
+    QTest::newRow("offset scale 0 turns the offset off")
+        << bothCameras({{"OffsetScale", "0"}}) << 0.0 << "Line0";
+    QTest::newRow("trigger line") << bothCameras({{"TriggerLine", "Line3"}}) << 0.25 << "Line3";
+    QTest::newRow("vendor's line name")
+        << bothCameras({{"TriggerLine", "Opto_In1"}}) << 0.25 << "Opto_In1";
+}
+
+void TestGenICamSettings::takes() {
+    QFETCH(Keys, keys);
+    QFETCH(double, offsetScale);
+    QFETCH(QString, triggerLine);
+    yol::GenICamSettings s;
+    QCOMPARE(yol::genicamSettingsFrom(keys, s), err::Ok);
+    QCOMPARE(s.offsetScale, offsetScale);
+    QCOMPARE(s.triggerLine, triggerLine);
+}
+
+void TestGenICamSettings::refuses_data() {
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<int>("code");
+    const int bad = err::SettingsValueOutOfRange;
+    QTest::newRow("no Camera0") << Keys{{"Camera1", "fake:B"}} << int(err::CameraNotNamed);
+    QTest::newRow("no Camera1") << Keys{{"Camera0", "fake:A"}} << int(err::CameraNotNamed);
+    QTest::newRow("empty camera") << Keys{{"Camera0", ""}, {"Camera1", "fake:B"}} << bad;
+    QTest::newRow("fake without serial")
+        << Keys{{"Camera0", "fake:"}, {"Camera1", "fake:B"}} << bad;
+    QTest::newRow("fake serial too long")
+        << Keys{{"Camera0", "fake:ABCDEFGHIJKLMNOP"}, {"Camera1", "fake:B"}} << bad;
+    QTest::newRow("fake serial with a blank")
+        << Keys{{"Camera0", "fake:A B"}, {"Camera1", "fake:B"}} << bad;
+    QTest::newRow("offset scale not a number") << bothCameras({{"OffsetScale", "much"}}) << bad;
+    QTest::newRow("offset scale empty") << bothCameras({{"OffsetScale", ""}}) << bad;
+    QTest::newRow("offset scale nan") << bothCameras({{"OffsetScale", "nan"}}) << bad;
+    QTest::newRow("offset scale infinite") << bothCameras({{"OffsetScale", "inf"}}) << bad;
+    QTest::newRow("offset scale huge") << bothCameras({{"OffsetScale", "1e9"}}) << bad;
+    QTest::newRow("offset scale with a comma") << bothCameras({{"OffsetScale", "0,5"}}) << bad;
+    QTest::newRow("trigger line empty") << bothCameras({{"TriggerLine", ""}}) << bad;
+    QTest::newRow("trigger line with a blank") << bothCameras({{"TriggerLine", "Line 1"}}) << bad;
+    QTest::newRow("trigger line from a digit") << bothCameras({{"TriggerLine", "0"}}) << bad;
+}
+
+void TestGenICamSettings::refuses() {
+    QFETCH(Keys, keys);
+    QFETCH(int, code);
+    yol::GenICamSettings s;
+    QCOMPARE(yol::genicamSettingsFrom(keys, s), code);
+}
+
+#else
+
+class TestGenICamSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutAravis() { QSKIP("built without Aravis: no GenICam source"); }
+};
+
+#endif
+
+QTEST_GUILESS_MAIN(TestGenICamSettings)
+#include "tst_genicamsettings.moc"

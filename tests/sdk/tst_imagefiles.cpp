@@ -1,0 +1,227 @@
+// Image files: pages written as BMP or PNG and read back pixel for pixel; writes that fail.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "ManualClock.h"
+#include "TestFiles.h"
+#include "YolError.h"
+#include "YolFileAccess.h"
+#include "YolImage.h"
+#include "YolVideo.h"
+
+namespace err = yol::err;
+
+namespace {
+
+template <typename F>
+int32_t codeOf(F&& call) {
+    try {
+        call();
+    } catch (const YolError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry below `root` with its bytes ("<folder>" for folders), to show that nothing changed.
+QMap<QString, QByteArray> snapshot(const QString& root) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(QDir(root).relativeFilePath(path),
+                       it.fileInfo().isDir() ? QByteArray("<folder>") : contents(path));
+    }
+    return entries;
+}
+
+// The page level a file's pixel stands for: grey levels for 8-bit pages, black and white for 1-bit.
+int pageLevel(const QImage& page, int x, int y) {
+    if (page.format() == QImage::Format_Mono)
+        return page.pixelIndex(x, y) ? 255 : 0;
+    return page.constScanLine(y)[x];
+}
+
+QString firstMismatch(const QImage& page, const QImage& read) {
+    if (read.size() != page.size())
+        return QStringLiteral("the file's image has another size");
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const int v = pageLevel(page, x, y);
+            if (read.pixel(x, y) != qRgb(v, v, v))
+                return QStringLiteral("(%1, %2): %3 instead of level %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(read.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(v);
+        }
+    }
+    return {};
+}
+
+// A little-endian number of `size` bytes at `at`.
+quint32 littleEndian(const QByteArray& bytes, int at, int size) {
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | uchar(bytes.at(at + i));
+    return value;
+}
+quint32 le32(const QByteArray& bytes, int at) {
+    return littleEndian(bytes, at, 4);
+}
+quint16 le16(const QByteArray& bytes, int at) {
+    return quint16(littleEndian(bytes, at, 2));
+}
+
+// The BMP's bits per pixel, and whether its palette is the grey ramp (8 bits) or black and white
+// (1).
+QString bmpProblem(const QByteArray& bmp, int bits) {
+    if (!bmp.startsWith("BM") || bmp.size() < 54)
+        return QStringLiteral("not a BMP");
+    if (le16(bmp, 28) != bits)
+        return QStringLiteral("%1 bits per pixel").arg(le16(bmp, 28));
+    const int colours = le32(bmp, 46) ? int(le32(bmp, 46)) : 1 << bits;
+    if (colours != 1 << bits)
+        return QStringLiteral("%1 palette entries").arg(colours);
+    const int palette = 14 + int(le32(bmp, 14));
+    for (int i = 0; i < colours; ++i) {
+        const int level = i * 255 / (colours - 1);
+        const QByteArray want = QByteArray(3, char(level)) + '\0';
+        if (bmp.mid(palette + 4 * i, 4) != want)
+            return QStringLiteral("palette entry %1").arg(i);
+    }
+    return {};
+}
+
+// One board of a Ramp rig that fills an image with two different pages.
+struct RampSource {
+    explicit RampSource(const QTemporaryDir& dir) {
+        board.VideoConfFile(writeTextFile(
+            dir, "ramp.ini",
+            "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=300\nHeight=21\nExposure=7000\n"));
+        board.Open();
+        image.PageCount(2);
+    }
+    YolImage& capture(int binarize) {
+        board.SetBinarizeMode(binarize);
+        board.SetupImage(image);
+        board.Grab(image);
+        return image;
+    }
+    ManualClock clock;
+    YolVideo board{0, std::make_shared<yol::BoardLink>(clock)};
+    YolImage image;
+};
+
+}  // namespace
+
+class TestImageFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void writesAndReadsBack_data();
+    void writesAndReadsBack();
+    void failedWriteChangesNothing_data();
+    void failedWriteChangesNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestImageFiles::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestImageFiles::writesAndReadsBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("binarize");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("bmpBits");  // 0 for PNG
+    QTest::newRow("8-bit BMP, page 0") << "ch1.bmp" << 0 << 0 << false << 8;
+    QTest::newRow("8-bit BMP, page 1, over an older file") << "ch2.bmp" << 0 << 1 << true << 8;
+    QTest::newRow("1-bit BMP") << "ch1.bmp" << 1 << 0 << false << 1;
+    QTest::newRow("1-bit BMP, page 1") << "ch2.bmp" << 1 << 1 << true << 1;
+    QTest::newRow("8-bit PNG") << "ch2.png" << 0 << 1 << false << 0;
+    QTest::newRow("1-bit PNG") << "ch1.png" << 1 << 0 << true << 0;
+    QTest::newRow("upper-case PNG extension") << "CH1.PNG" << 0 << 0 << false << 0;
+    QTest::newRow("any other name is BMP") << "ch1.img" << 0 << 0 << false << 8;
+}
+
+void TestImageFiles::writesAndReadsBack() {
+    QFETCH(QString, name);
+    QFETCH(int, binarize);
+    QFETCH(int, page);
+    QFETCH(bool, existing);
+    QFETCH(int, bmpBits);
+    RampSource source(*dir_);
+    YolImage& image = source.capture(binarize);
+    image.PageIndex(page);
+    const QString path = dir_->filePath(name);
+    if (existing)
+        writeTextFile(*dir_, name, "an older, longer file that must be replaced whole");
+
+    YolFileAccess writer;
+    writer.FileName(path);
+    writer.WriteImage(image);
+    QCOMPARE(image.PageIndex(), page);
+
+    const QByteArray bytes = contents(path);
+    if (bmpBits > 0)
+        QCOMPARE(bmpProblem(bytes, bmpBits), QString());
+    else
+        QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage read = QImage::fromData(bytes);
+    QCOMPARE(firstMismatch(image.page(page), read), QString());
+    // The other page differs, so the selected one is the one that was written.
+    QVERIFY(!firstMismatch(image.page(1 - page), read).isEmpty());
+}
+
+void TestImageFiles::failedWriteChangesNothing_data() {
+    QTest::addColumn<QString>("target");  // relative to the folder; "" names no file
+    QTest::addColumn<bool>("emptyPage");
+    QTest::addColumn<int>("code");
+    QTest::newRow("folder does not exist") << "missing/ch1.bmp" << false << err::FileWriteFailed;
+    QTest::newRow("parent is a regular file")
+        << "keep.bmp/ch1.bmp" << false << err::FileWriteFailed;
+    QTest::newRow("name of a folder") << "folder.bmp" << false << err::FileWriteFailed;
+    QTest::newRow("name of a folder, PNG") << "folder.png" << false << err::FileWriteFailed;
+    QTest::newRow("no file name") << "" << false << err::FileNotNamed;
+    QTest::newRow("page with no pixels, over a file") << "keep.bmp" << true << err::PageEmpty;
+}
+
+void TestImageFiles::failedWriteChangesNothing() {
+    QFETCH(QString, target);
+    QFETCH(bool, emptyPage);
+    QFETCH(int, code);
+    RampSource source(*dir_);
+    YolImage& captured = source.capture(0);
+    YolImage never;
+    YolImage& image = emptyPage ? never : captured;
+    YolFileAccess writer;
+    writer.FileName(dir_->filePath("keep.bmp"));
+    writer.WriteImage(captured);
+    QVERIFY(QDir(dir_->path()).mkpath("folder.bmp/inside"));
+    QVERIFY(QDir(dir_->path()).mkpath("folder.png"));
+    writeTextFile(*dir_, "folder.bmp/inside/note.txt", "untouched");
+    const QMap<QString, QByteArray> before = snapshot(dir_->path());
+
+    writer.FileName(target.isEmpty() ? QString() : dir_->filePath(target));
+    QCOMPARE(codeOf([&] { writer.WriteImage(image); }), code);
+    QCOMPARE(snapshot(dir_->path()), before);
+}
+
+QTEST_MAIN(TestImageFiles)
+#include "tst_imagefiles.moc"

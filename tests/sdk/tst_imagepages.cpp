@@ -1,0 +1,123 @@
+// Image pages: page count and index ranges, and frames that panes hold while the board captures on.
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "ManualClock.h"
+#include "TestFiles.h"
+#include "YolDisplayEx.h"
+#include "YolError.h"
+#include "YolImage.h"
+#include "YolVideo.h"
+
+namespace err = yol::err;
+
+namespace {
+
+template <typename F>
+int32_t codeOf(F&& call) {
+    try {
+        call();
+    } catch (const YolError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+// Ramp level of pixel (0, 0) on channel `channel` at capture `capture`, Motion 1, as opened.
+int rampOrigin(int channel, int capture) {
+    return (64 * (channel - 1) + capture) % 256;
+}
+
+}  // namespace
+
+class TestImagePages : public QObject {
+    Q_OBJECT
+private slots:
+    void pageCountRange_data();
+    void pageCountRange();
+    void pageIndexRange_data();
+    void pageIndexRange();
+    void paneKeepsItsFrameWhileBoardCapturesOn();
+};
+
+void TestImagePages::pageCountRange_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("1") << 1 << true;
+    QTest::newRow("2") << 2 << true;
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("3") << 3 << false;
+    QTest::newRow("negative") << -1 << false;
+}
+
+void TestImagePages::pageCountRange() {
+    QFETCH(int, count);
+    QFETCH(bool, accepted);
+    YolImage image;
+    image.PageCount(2);
+    QCOMPARE(codeOf([&] { image.PageCount(count); }), accepted ? 0 : err::PageCountOutOfRange);
+    QCOMPARE(image.PageCount(), accepted ? count : 2);
+}
+
+void TestImagePages::pageIndexRange_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("1 page, index 0") << 1 << 0 << true;
+    QTest::newRow("1 page, index 1") << 1 << 1 << false;
+    QTest::newRow("2 pages, index 0") << 2 << 0 << true;
+    QTest::newRow("2 pages, index 1") << 2 << 1 << true;
+    QTest::newRow("2 pages, index 2") << 2 << 2 << false;
+    QTest::newRow("2 pages, index -1") << 2 << -1 << false;
+}
+
+void TestImagePages::pageIndexRange() {
+    QFETCH(int, count);
+    QFETCH(int, index);
+    QFETCH(bool, accepted);
+    YolImage image;
+    image.PageCount(count);
+    image.PageIndex(count - 1);
+    const int32_t code = accepted ? 0 : err::PageIndexOutOfRange;
+    QCOMPARE(codeOf([&] { image.PageIndex(index); }), code);
+    QCOMPARE(image.PageIndex(), accepted ? index : count - 1);
+    QCOMPARE(codeOf([&] { image.page(index); }), code);
+}
+
+void TestImagePages::paneKeepsItsFrameWhileBoardCapturesOn() {
+    QTemporaryDir dir;
+    ManualClock clock;
+    YolVideo board(0, std::make_shared<yol::BoardLink>(clock));
+    board.VideoConfFile(writeTextFile(dir, "ramp.ini", "[Rig]\nPattern=Ramp\nFrameRate=0\n"));
+    board.Open();
+    YolImage image;
+    image.PageCount(2);
+    board.SetupImage(image);
+    YolDisplayEx panes[2];
+
+    board.Grab(image);
+    QImage held[2];
+    for (int p = 0; p < 2; ++p) {
+        image.PageIndex(p);
+        panes[p].ShowImage(image);
+        held[p] = image.page(p).copy();
+    }
+    // More captures than any spare buffers the image may keep.
+    for (int capture = 2; capture <= 6; ++capture) {
+        board.Grab(image);
+        for (int p = 0; p < 2; ++p) {
+            QCOMPARE(image.page(p).constScanLine(0)[0], rampOrigin(p + 1, capture));
+            QCOMPARE(panes[p].shownImage(), held[p]);
+        }
+    }
+    // Shown again, a pane holds the newest frame in turn.
+    image.PageIndex(0);
+    panes[0].ShowImage(image);
+    board.Grab(image);
+    QCOMPARE(panes[0].shownImage().constScanLine(0)[0], rampOrigin(1, 6));
+    QCOMPARE(panes[1].shownImage(), held[1]);
+}
+
+QTEST_MAIN(TestImagePages)
+#include "tst_imagepages.moc"

@@ -1,0 +1,191 @@
+// The Ramp picture of the simulated rig, pixel for pixel on all four channels, against its formula.
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ManualClock.h"
+#include "TestFiles.h"
+#include "YolError.h"
+#include "YolImage.h"
+#include "YolVideo.h"
+
+namespace {
+
+constexpr int Width = 301;  // wider than one ramp period, and not a whole number of bytes at 1 bit
+constexpr int Height = 19;
+
+struct RampSettings {
+    int exposure = 5000;
+    int offset = 0;
+    int binarize = 0;
+    int level = 128;
+    int motion = 1;
+};
+
+// The level written independently of the rig: exact decimal rounding, computed in floating point
+// with a margin far below the 1/20000 steps the value can take.
+int expectedLevel(int channel, int capture, int x, int y, const RampSettings& s) {
+    const int raw = (x + y + 64 * (channel - 1) + s.motion * capture) % 256;
+    const double v = std::floor(raw * (s.exposure / 5000.0) + s.offset / 4.0 + 0.5 + 1e-9);
+    return std::clamp(int(v), 0, 255);
+}
+
+int expectedPixel(int channel, int capture, int x, int y, const RampSettings& s) {
+    const int v = expectedLevel(channel, capture, x, y, s);
+    if (s.binarize == 0)
+        return v;
+    return v >= s.level ? 1 : 0;
+}
+
+int pixelOf(const QImage& page, int x, int y) {
+    if (page.format() == QImage::Format_Mono)
+        return page.pixelIndex(x, y);
+    return page.constScanLine(y)[x];
+}
+
+// The first pixel that is not as expected, described; empty when every pixel matches.
+QString firstMismatch(const QImage& page, int channel, int capture, const RampSettings& s) {
+    if (page.size() != QSize(Width, Height))
+        return QStringLiteral("page is %1 x %2").arg(page.width()).arg(page.height());
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const int want = expectedPixel(channel, capture, x, y, s);
+            const int got = pixelOf(page, x, y);
+            if (got != want)
+                return QStringLiteral("channel %1, capture %2, (%3, %4): %5 instead of %6")
+                    .arg(channel)
+                    .arg(capture)
+                    .arg(x)
+                    .arg(y)
+                    .arg(got)
+                    .arg(want);
+        }
+    }
+    return {};
+}
+
+// Both boards of a rig on a virtual clock, opened with a Ramp file.
+struct RampRig {
+    explicit RampRig(const QTemporaryDir& dir, int motion, const QByteArray& extra = {}) {
+        const QByteArray text =
+            "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=" + QByteArray::number(Width) +
+            "\nHeight=" + QByteArray::number(Height) + "\nMotion=" + QByteArray::number(motion) +
+            "\n" + extra;
+        path = writeTextFile(dir, "ramp.ini", text);
+        for (int b = 0; b < 2; ++b) {
+            boards[b] = std::make_unique<YolVideo>(b, link);
+            boards[b]->VideoConfFile(path);
+            boards[b]->Open();
+            images[b].PageCount(2);
+        }
+    }
+    void apply(const RampSettings& s) {
+        for (auto& board : boards) {
+            board->SetExposure(s.exposure);
+            board->SetOffset(s.offset);
+            board->SetBinarizeLevel(s.level);
+            board->SetBinarizeMode(s.binarize);
+        }
+        for (int b = 0; b < 2; ++b)
+            boards[b]->SetupImage(images[b]);
+    }
+
+    ManualClock clock;
+    std::shared_ptr<yol::BoardLink> link = std::make_shared<yol::BoardLink>(clock);
+    QString path;
+    std::unique_ptr<YolVideo> boards[2];
+    YolImage images[2];
+};
+
+}  // namespace
+
+class TestRampPattern : public QObject {
+    Q_OBJECT
+private slots:
+    void pixelsOfAllChannels_data();
+    void pixelsOfAllChannels();
+    void captureNumberCountsStartedCapturesSinceOpen();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestRampPattern::pixelsOfAllChannels_data() {
+    QTest::addColumn<int>("exposure");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("binarize");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("motion");
+    QTest::newRow("as opened") << 5000 << 0 << 0 << 128 << 1;
+    QTest::newRow("half exposure rounds halves up") << 2500 << 0 << 0 << 128 << 1;
+    QTest::newRow("odd exposure and offset") << 3333 << 3 << 0 << 128 << 1;
+    QTest::newRow("long exposure saturates") << 20000 << 0 << 0 << 128 << 1;
+    QTest::newRow("offset raises") << 5000 << 200 << 0 << 128 << 1;
+    QTest::newRow("negative offset rounds") << 5000 << -3 << 0 << 128 << 1;
+    QTest::newRow("lowest offset clips to black") << 5000 << -512 << 0 << 128 << 1;
+    QTest::newRow("shortest exposure, highest offset") << 1 << 511 << 0 << 128 << 1;
+    QTest::newRow("longest exposure") << 1000000 << -512 << 0 << 128 << 1;
+    QTest::newRow("still") << 5000 << 0 << 0 << 128 << 0;
+    QTest::newRow("fast") << 5000 << 0 << 0 << 128 << 7;
+    QTest::newRow("backwards by wrapping") << 5000 << 0 << 0 << 128 << 255;
+    QTest::newRow("binarized at 128") << 5000 << 0 << 1 << 128 << 1;
+    QTest::newRow("binarized at 0: all ones") << 5000 << 0 << 1 << 0 << 1;
+    QTest::newRow("binarized at 255") << 5000 << 0 << 1 << 255 << 1;
+    QTest::newRow("binarized after exposure and offset") << 7000 << -100 << 1 << 90 << 3;
+}
+
+void TestRampPattern::pixelsOfAllChannels() {
+    QFETCH(int, exposure);
+    QFETCH(int, offset);
+    QFETCH(int, binarize);
+    QFETCH(int, level);
+    QFETCH(int, motion);
+    const RampSettings s{exposure, offset, binarize, level, motion};
+    RampRig rig(dir_, motion);
+    rig.apply(s);
+    for (int capture = 1; capture <= 3; ++capture) {
+        for (int b = 0; b < 2; ++b) {
+            rig.boards[b]->Grab(rig.images[b]);
+            for (int p = 0; p < 2; ++p) {
+                const QString mismatch =
+                    firstMismatch(rig.images[b].page(p), 2 * b + p + 1, capture, s);
+                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            }
+        }
+    }
+}
+
+void TestRampPattern::captureNumberCountsStartedCapturesSinceOpen() {
+    const RampSettings s{5000, 0, 0, 128, 5};
+    RampRig rig(dir_, s.motion, "GrabTimeout=50\n");
+    YolVideo& board = *rig.boards[0];
+    YolImage& image = rig.images[0];
+    rig.apply(s);
+    board.Grab(image);
+    board.Grab(image);
+    QCOMPARE(firstMismatch(image.page(1), 2, 2, s), QString());
+
+    board.GrabStart(image);  // 3: aborted
+    board.GrabAbort();
+    board.SetTriggerMode(2);  // 4: no trigger comes, so it times out
+    try {
+        board.Grab(image);
+        QFAIL("a capture without a trigger completed");
+    } catch (const YolError& e) {
+        QCOMPARE(e.code(), yol::err::GrabTimeout);
+    }
+    board.SetTriggerMode(1);
+    board.Grab(image);
+    QCOMPARE(firstMismatch(image.page(0), 1, 5, s), QString());
+
+    // Opening again starts the count afresh, with the settings from the file.
+    board.Open();
+    board.SetupImage(image);
+    board.Grab(image);
+    QCOMPARE(firstMismatch(image.page(0), 1, 1, s), QString());
+}
+
+QTEST_MAIN(TestRampPattern)
+#include "tst_ramppattern.moc"

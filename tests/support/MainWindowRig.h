@@ -1,0 +1,48 @@
+// A main window on the simulated rig for tests: recording boards, recorded message boxes, fake
+// dialogs and a manual clock, so that every wait and time-out takes no real time.
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <array>
+#include <memory>
+
+#include "CallLog.h"
+#include "FakeSaveDialog.h"
+#include "FakeSettingsDialog.h"
+#include "ManualClock.h"
+#include "RecordingMessageBoxes.h"
+#include "RecordingVideo.h"
+#include "frmMain.h"
+
+class MainWindowRig {
+public:
+    // Page size and frame time of rampSettings(): a capture on the internal trigger takes 25 ms.
+    static constexpr int Width = 40;
+    static constexpr int Height = 24;
+    static constexpr double FrameMs = 25.0;
+
+    // Builds the window; it is neither shown nor loaded yet.
+    MainWindowRig();
+    ~MainWindowRig();
+
+    // Writes a settings file into the rig's temporary folder and returns its path.
+    QString writeSettings(const QString& name, const QByteArray& text);
+    // A small Ramp rig moving by one pixel per capture; `extra` lines follow the [Rig] keys (and
+    // may open [Board0] or [Board1] sections of their own).
+    QString rampSettings(const QByteArray& extra = {}, const QString& name = "ramp.ini");
+    // The window's load with `path` chosen in the settings dialog (empty: its close box).
+    void load(const QString& path);
+
+    frmMain& w() const { return *window; }
+    RecordingVideo& board(int index) const { return *boards[index & 1]; }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    RecordingMessageBoxes boxes;
+    FakeSettingsDialog settingsDialog;
+    FakeSaveDialog saveDialog;
+    CallLog log;
+    std::array<RecordingVideo*, 2> boards{};  // owned by the window
+    std::unique_ptr<frmMain> window;
+};
