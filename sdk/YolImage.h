@@ -28,8 +28,9 @@ public:
     // 8, or 1 while the board that set the image up binarizes; 0 before any set-up.
     int bitsPerPixel() const { return bits_; }
 
-    // For boards: sizes and formats the pages (zero-filled); `owner` identifies the board and its
-    // settings so that a capture can tell whether the image is ready for it.
+    // For boards: sizes and formats the pages (new pages are black; pages of an unchanged format keep
+    // the last frame); `owner` identifies the board so that a capture can tell whether the image is
+    // ready for it.
     void setup(int width, int height, int bits, const void* owner);
     bool isSetUpFor(int width, int height, int bits, const void* owner) const;
     bool hasFormat(int width, int height, int bits) const;
