@@ -113,8 +113,8 @@ QString checkPixel(const QImage& shot, const QImage& page, double zoom, int x, i
             onePixel = onePixel || v == qRed(got);
         }
     if (zoom >= 1 ? !onePixel : qRed(got) < low || qRed(got) > high)
-        return where + QStringLiteral("shows level %1, not one from the page under it")
-                           .arg(qRed(got));
+        return where +
+               QStringLiteral("shows level %1, not one from the page under it").arg(qRed(got));
     return {};
 }
 
@@ -273,10 +273,9 @@ void TestPaneDrawing::everyPixelIsImageOrBackground() {
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
             if (!painted.contains(x, y)) {
-                QVERIFY2(shot.pixel(x, y) == Unpainted,
-                         qPrintable(QStringLiteral("(%1, %2) lies outside the repaint")
-                                        .arg(x)
-                                        .arg(y)));
+                QVERIFY2(
+                    shot.pixel(x, y) == Unpainted,
+                    qPrintable(QStringLiteral("(%1, %2) lies outside the repaint").arg(x).arg(y)));
                 continue;
             }
             const QString fault = checkPixel(shot, image.page(0), zoom, x, y);
@@ -312,10 +311,8 @@ void TestPaneDrawing::smoothsOnlyBelowOne() {
         for (int x = 0; x + 1 <= std::min(100.0, 40 * zoom); ++x) {
             const int v = qRed(shot.pixel(x, y));
             const bool grey = v > 0 && v < 255;
-            QVERIFY2(grey == blended, qPrintable(QStringLiteral("(%1, %2) shows %3")
-                                                     .arg(x)
-                                                     .arg(y)
-                                                     .arg(v)));
+            QVERIFY2(grey == blended,
+                     qPrintable(QStringLiteral("(%1, %2) shows %3").arg(x).arg(y).arg(v)));
         }
 }
 
@@ -404,9 +401,8 @@ void TestPaneDrawing::marksTheSampledRow() {
         for (int x = 0; x < shot.width(); ++x) {
             const QRgb c = shot.pixel(x, y);
             if (qGreen(c) > qRed(c)) {
-                QVERIFY2(x < shownWidth, qPrintable(QStringLiteral("(%1, %2) beyond the image")
-                                                        .arg(x)
-                                                        .arg(y)));
+                QVERIFY2(x < shownWidth,
+                         qPrintable(QStringLiteral("(%1, %2) beyond the image").arg(x).arg(y)));
                 ++tinted;
             }
         }

@@ -180,6 +180,7 @@ private slots:
     void refusesToOpen_data();
     void refusesToOpen();
     void missingTriggerLineFailsSetUp();
+    void offsetWithoutBlackLevelIsIgnored();
     void exposureReachesTheCameras_data();
     void exposureReachesTheCameras();
     void grabFillsEachChannelFromItsCamera();
@@ -283,6 +284,17 @@ void TestGenICamBoard::missingTriggerLineFailsSetUp() {
     // The board stays usable on the trigger it had.
     board.SetupImage(rig.images[1]);
     board.Grab(rig.images[1]);
+}
+
+void TestGenICamBoard::offsetWithoutBlackLevelIsIgnored() {
+    FakeRig rig(dir_, "Width=64\nHeight=48");
+    QCOMPARE(rig.setUp(), 0);
+    QVERIFY(!arv_device_is_feature_available(yol::genicam::heldDevice(cameraName(1)), "BlackLevel",
+                                             nullptr));
+    rig.forEachBoard([](YolVideo& board) { board.SetOffset(-100); });
+    QCOMPARE(rig.boards[0]->GetLastError(), 0);
+    QCOMPARE(rig.boards[1]->GetOffset(), -100);
+    rig.grabAll();
 }
 
 void TestGenICamBoard::exposureReachesTheCameras_data() {
