@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "CallLog.h"
-#include "FakeSaveDialog.h"
 #include "FakeSettingsDialog.h"
 #include "ManualClock.h"
 #include "RecordingMessageBoxes.h"
 #include "RecordingVideo.h"
+#include "ScriptedSaveDialog.h"
 #include "frmMain.h"
 
 class MainWindowRig {
@@ -41,7 +41,7 @@ public:
     ManualClock clock;
     RecordingMessageBoxes boxes;
     FakeSettingsDialog settingsDialog;
-    FakeSaveDialog saveDialog;
+    ScriptedSaveDialog saveDialog;
     CallLog log;
     std::array<RecordingVideo*, 2> boards{};  // owned by the window
     std::unique_ptr<frmMain> window;
