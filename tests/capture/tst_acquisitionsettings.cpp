@@ -18,6 +18,8 @@ private slots:
     void triggerChoices();
     void imageTypeOrder();
     void listsWithBoardsClosed();
+    void failingBoardCall_data();
+    void failingBoardCall();
     void nextCaptureFollowsSettings_data();
     void nextCaptureFollowsSettings();
 };
@@ -41,21 +43,61 @@ void TestAcquisitionSettings::sliderMoves_data() {
         QStringList calls;
     };
     const QList<Row> rows = {
-        {"exposure to 37", "sldExposure", 0, 37, "txtExposure", " 37",
+        {"exposure to 37",
+         "sldExposure",
+         0,
+         37,
+         "txtExposure",
+         " 37",
          {"b0.SetExposure(37000)", "b1.SetExposure(37000)"}},
-        {"exposure to 250", "sldExposure", 0, 250, "txtExposure", " 250",
+        {"exposure to 250",
+         "sldExposure",
+         0,
+         250,
+         "txtExposure",
+         " 250",
          {"b0.SetExposure(250000)", "b1.SetExposure(250000)"}},
-        {"exposure to 1", "sldExposure", 0, 1, "txtExposure", " 1",
+        {"exposure to 1",
+         "sldExposure",
+         0,
+         1,
+         "txtExposure",
+         " 1",
          {"b0.SetExposure(1000)", "b1.SetExposure(1000)"}},
-        {"exposure a large step up", "sldExposure", Qt::Key_PageUp, 10, "txtExposure", " 10",
+        {"exposure a large step up",
+         "sldExposure",
+         Qt::Key_PageUp,
+         10,
+         "txtExposure",
+         " 10",
          {"b0.SetExposure(10000)", "b1.SetExposure(10000)"}},
-        {"offset to -5", "sldOffset", 0, -5, "txtOffset", "-5",
+        {"offset to -5",
+         "sldOffset",
+         0,
+         -5,
+         "txtOffset",
+         "-5",
          {"b0.SetOffset(-5)", "b1.SetOffset(-5)"}},
-        {"offset a small step up", "sldOffset", Qt::Key_Right, 1, "txtOffset", " 1",
+        {"offset a small step up",
+         "sldOffset",
+         Qt::Key_Right,
+         1,
+         "txtOffset",
+         " 1",
          {"b0.SetOffset(1)", "b1.SetOffset(1)"}},
-        {"level a small step down", "sldBinLevel", Qt::Key_Left, 127, "txtBinLevel", " 127",
+        {"level a small step down",
+         "sldBinLevel",
+         Qt::Key_Left,
+         127,
+         "txtBinLevel",
+         " 127",
          {"b0.SetBinarizeLevel(127)"}},
-        {"level to 200", "sldBinLevel", 0, 200, "txtBinLevel", " 200",
+        {"level to 200",
+         "sldBinLevel",
+         0,
+         200,
+         "txtBinLevel",
+         " 200",
          {"b0.SetBinarizeLevel(200)"}},
     };
     for (const bool open : {true, false}) {
@@ -144,6 +186,49 @@ void TestAcquisitionSettings::listsWithBoardsClosed() {
     QCOMPARE(rig.w().cboTrigger->currentIndex(), 1);
     QCOMPARE(rig.w().cboImageType->currentIndex(), 1);
     QCOMPARE(rig.log.since(mark), QStringList());
+}
+
+void TestAcquisitionSettings::failingBoardCall_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("board");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("exposure") << "sldExposure" << 0 << "SetExposure"
+                              << "sldExposure_Scroll の処理中にエラーが発生しました｡ (1234)"
+                              << QStringList{"b0.SetExposure(6000)"};
+    QTest::newRow("trigger") << "cboTrigger" << 0 << "SetTriggerMode"
+                             << "cboTrigger_Click の処理中にエラーが発生しました｡ (1234)"
+                             << QStringList{"b0.SetTriggerMode(2)"};
+    QTest::newRow("image type") << "cboImageType" << 1 << "SetBinarizeMode"
+                                << "cboImageType_Click の処理中にエラーが発生しました｡ (1234)"
+                                << QStringList{"b0.SetBinarizeMode(1)", "b1.SetBinarizeMode(1)"};
+}
+
+// A handler stops at the board call that fails and says so in one box; the program goes on.
+void TestAcquisitionSettings::failingBoardCall() {
+    QFETCH(QString, control);
+    QFETCH(int, board);
+    QFETCH(QString, operation);
+    QFETCH(QString, text);
+    QFETCH(QStringList, calls);
+    MainWindowRig rig;
+    rig.load(rig.rampSettings());
+    rig.board(board).failOn(operation, 1234);
+    const qsizetype mark = rig.log.mark();
+
+    auto* widget = rig.w().findChild<QWidget*>(control);
+    if (auto* slider = qobject_cast<QSlider*>(widget))
+        pressOnSlider(slider, Qt::Key_Right);
+    else if (auto* list = qobject_cast<QComboBox*>(widget))
+        chooseEntry(list, 1);
+    else
+        QFAIL("no such control");
+
+    QCOMPARE(rig.boxes.count(), 1);
+    QCOMPARE(rig.boxes.boxes().first(), (RecordedBox{text, "エラー", MessageIcon::Warning}));
+    QCOMPARE(rig.log.since(mark), calls);
+    QVERIFY(rig.w().blnVideoOpen);
 }
 
 void TestAcquisitionSettings::nextCaptureFollowsSettings_data() {

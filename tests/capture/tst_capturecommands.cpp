@@ -60,8 +60,8 @@ void TestCaptureCommands::grab() {
 
     QTest::mouseClick(rig.w().cmdGrab, Qt::LeftButton);
 
-    QCOMPARE(rig.log.since(mark), (QStringList{"b1.GrabStart(YolImage2)", "b0.Grab(YolImage1)",
-                                               "b1.GrabWait()"}));
+    QCOMPARE(rig.log.since(mark),
+             (QStringList{"b1.GrabStart(YolImage2)", "b0.Grab(YolImage1)", "b1.GrabWait()"}));
     for (int channel = 1; channel <= 4; ++channel)
         QCOMPARE(paneMismatch(rig.w(), channel, 2), QString());
     // One frame on the internal trigger, in the pattern "0.00ms".
@@ -77,7 +77,8 @@ void TestCaptureCommands::grabWithFailingBoard_data() {
     QTest::addColumn<QString>("time");
     QTest::newRow("board 1's code") << 1 << "GrabWait" << 22 << "取込エラー発生 (22)"
                                     << "25.00ms";
-    QTest::newRow("no board code") << 0 << "Grab" << 0 << "取込エラー発生 (-1)" << "0.00ms";
+    QTest::newRow("no board code") << 0 << "Grab" << 0 << "取込エラー発生 (-1)"
+                                   << "0.00ms";
 }
 
 // The message names the code, the panes keep what they showed, and the time is still shown.
@@ -97,8 +98,7 @@ void TestCaptureCommands::grabWithFailingBoard() {
     QTest::mouseClick(rig.w().cmdGrab, Qt::LeftButton);
 
     QCOMPARE(rig.boxes.count(), 1);
-    QCOMPARE(rig.boxes.boxes().first(),
-             (RecordedBox{text, "エラー", MessageIcon::Warning}));
+    QCOMPARE(rig.boxes.boxes().first(), (RecordedBox{text, "エラー", MessageIcon::Warning}));
     QCOMPARE(timeWhileBoxOpen, QStringLiteral("0ms"));
     QCOMPARE(rig.w().txtGrabTime->text(), time);
     QVERIFY(shownImages(rig.w()) == before);
@@ -164,8 +164,8 @@ void TestCaptureCommands::failureDuringFreerun_data() {
     QTest::addColumn<bool>("board0Captured");
     QTest::newRow("board 1's code") << 1 << "GrabWait" << 22 << "取込エラー発生 (22)"
                                     << "25.00ms" << true;
-    QTest::newRow("no board code") << 0 << "Grab" << 0 << "取込エラー発生 (-1)" << "0.00ms"
-                                   << false;
+    QTest::newRow("no board code") << 0 << "Grab" << 0 << "取込エラー発生 (-1)"
+                                   << "0.00ms" << false;
 }
 
 // One message, no tick while it is open (the timer still runs meanwhile), none after it; the panes
@@ -198,8 +198,7 @@ void TestCaptureCommands::failureDuringFreerun() {
     };
     QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.count(), 1, TickWaitMs);
 
-    QCOMPARE(rig.boxes.boxes().first(),
-             (RecordedBox{text, "エラー", MessageIcon::Warning}));
+    QCOMPARE(rig.boxes.boxes().first(), (RecordedBox{text, "エラー", MessageIcon::Warning}));
     QVERIFY(timerEnabledMeanwhile);
     QCOMPARE(callsWhenClosed, callsWhenShown);
     QVERIFY(!rig.w().Timer1.isActive());

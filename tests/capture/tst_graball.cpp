@@ -18,8 +18,8 @@ void TestGrabAll::result_data() {
     QTest::addColumn<int>("timeout");
     QTest::addColumn<int>("failingBoard");  // -1: none
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<int>("code");             // 0: the step fails without a code
-    QTest::addColumn<int>("leftOnBoard0");     // a code an earlier failed call left on board 0
+    QTest::addColumn<int>("code");          // 0: the step fails without a code
+    QTest::addColumn<int>("leftOnBoard0");  // a code an earlier failed call left on board 0
     QTest::addColumn<int>("expected");
 
     QTest::newRow("untimed, both deliver") << 0 << -1 << QString() << 0 << 0 << 0;

@@ -93,9 +93,12 @@ void TestStartup::layoutValuesBeforeSetUp_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("tick");
     QTest::addColumn<QString>("text");
-    QTest::newRow("offset") << "sldOffset" << "txtOffset" << -512 << 511 << 0 << 32 << "0";
-    QTest::newRow("exposure") << "sldExposure" << "txtExposure" << 1 << 250 << 5 << 10 << "5";
-    QTest::newRow("level") << "sldBinLevel" << "txtBinLevel" << 0 << 255 << 128 << 32 << "128";
+    QTest::newRow("offset") << "sldOffset"
+                            << "txtOffset" << -512 << 511 << 0 << 32 << "0";
+    QTest::newRow("exposure") << "sldExposure"
+                              << "txtExposure" << 1 << 250 << 5 << 10 << "5";
+    QTest::newRow("level") << "sldBinLevel"
+                           << "txtBinLevel" << 0 << 255 << 128 << 32 << "128";
 }
 
 // Until a set-up succeeds the sliders keep the layout's values and the lists stay empty.
@@ -174,12 +177,12 @@ void TestStartup::failedSetUp_data() {
     const MessageIcon warning = MessageIcon::Warning;
     QTest::newRow("board 0 does not open")
         << QByteArray("[Board0]\nOpenError=1234\n")
-        << "ビデオデバイスのオープンに失敗しました(ボード0)｡ (1234)" << "エラー" << warning
-        << "board 0 opened" << QStringList();
+        << "ビデオデバイスのオープンに失敗しました(ボード0)｡ (1234)"
+        << "エラー" << warning << "board 0 opened" << QStringList();
     QTest::newRow("board 1 does not open")
         << QByteArray("[Board1]\nOpenError=-77\n")
-        << "ビデオデバイスのオープンに失敗しました(ボード1)｡ (-77)" << "エラー" << warning
-        << "board 1 opened" << QStringList();
+        << "ビデオデバイスのオープンに失敗しました(ボード1)｡ (-77)"
+        << "エラー" << warning << "board 1 opened" << QStringList();
     // Both boards' codes are read before the one message.
     QTest::newRow("four channels refused by board 0")
         << QByteArray("[Board0]\nSetupError=55\n") << "4ch同時取り込み設定に失敗しました。"
@@ -207,8 +210,7 @@ void TestStartup::failedSetUp() {
     rig.load(path);
 
     QCOMPARE(rig.boxes.count(), 1);
-    QCOMPARE(rig.boxes.boxes().first(),
-             (RecordedBox{text, title, icon}));
+    QCOMPARE(rig.boxes.boxes().first(), (RecordedBox{text, title, icon}));
     QCOMPARE(rig.log.without({"GrabBusy"}), setUpCalls(path, stage) + failurePath);
     QVERIFY(!rig.w().blnVideoOpen);
     QVERIFY(!rig.w().cmdGrab->isEnabled());
@@ -242,7 +244,7 @@ void TestStartup::firstCaptureTimesOut() {
     QCOMPARE(shownAt - start, 200.0 + 500.0 + 5010.0);
     QCOMPARE(callsBeforeBox.mid(callsBeforeBox.size() - 2),
              (QStringList{"b0.GrabAbort()", "b1.GrabAbort()"}));
-    QCOMPARE(rig.log.since(callsBeforeBox.size()).first(), QStringLiteral("b0.GrabWait()"));
+    QCOMPARE(rig.log.since(callsBeforeBox.size()).value(0), QStringLiteral("b0.GrabWait()"));
     QVERIFY(rig.w().blnVideoOpen);
     QVERIFY(rig.w().cmdGrab->isEnabled());
     QVERIFY(rig.w().cmdFreerun->isEnabled());
@@ -259,8 +261,7 @@ void TestStartup::successfulSetUp() {
     QCOMPARE(rig.log.without({"GrabBusy"}), setUpCalls(path, "first capture") + fillCalls);
     QCOMPARE(rig.w().strConfFilePath, path);
     QVERIFY(rig.w().blnVideoOpen);
-    QCOMPARE(entries(rig.w().cboTrigger),
-             (QStringList{"内部トリガ(SW)", "外部トリガ(Ext)"}));
+    QCOMPARE(entries(rig.w().cboTrigger), (QStringList{"内部トリガ(SW)", "外部トリガ(Ext)"}));
     QCOMPARE(rig.w().cboTrigger->currentIndex(), 0);
     QCOMPARE(entries(rig.w().cboImageType), (QStringList{"無し", "1画素1bitで2値化"}));
     QCOMPARE(rig.w().cboImageType->currentIndex(), 0);
@@ -284,15 +285,13 @@ void TestStartup::settingsReadBack_data() {
     QTest::addColumn<QString>("levelText");
     QTest::newRow("5 ms") << QByteArray("Exposure=5000\n") << 5 << " 5" << 0 << " 0" << 128
                           << "128";
-    QTest::newRow("5.5 ms rounds up")
-        << QByteArray("Exposure=5500\nOffset=-12\nBinarizeLevel=0\n") << 6 << " 5.5" << -12
-        << "-12" << 0 << "0";
+    QTest::newRow("5.5 ms rounds up") << QByteArray("Exposure=5500\nOffset=-12\nBinarizeLevel=0\n")
+                                      << 6 << " 5.5" << -12 << "-12" << 0 << "0";
     QTest::newRow("4.5 ms rounds down")
         << QByteArray("Exposure=4500\nOffset=511\nBinarizeLevel=255\n") << 4 << " 4.5" << 511
         << " 511" << 255 << "255";
-    QTest::newRow("below a millisecond")
-        << QByteArray("Exposure=500\nOffset=-512\n") << 1 << " .5" << -512 << "-512" << 128
-        << "128";
+    QTest::newRow("below a millisecond") << QByteArray("Exposure=500\nOffset=-512\n") << 1 << " .5"
+                                         << -512 << "-512" << 128 << "128";
 }
 
 // The sliders and their boxes take board 0's values; setting them runs none of their handlers.
@@ -347,7 +346,7 @@ void TestStartup::reselection() {
     QVERIFY(!duringDialog->videoOpen);
     QCOMPARE(rig.log.without({"GrabBusy"}, mark),
              (QStringList{"b0.Close()", "b1.Close()"} + setUpCalls(expectedPath, "first capture") +
-                 fillCalls));
+              fillCalls));
     QCOMPARE(rig.w().strConfFilePath, expectedPath);
     QVERIFY(rig.w().blnVideoOpen);
     QVERIFY(rig.w().cmdGrab->isEnabled());

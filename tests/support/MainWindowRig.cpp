@@ -30,9 +30,9 @@ QString MainWindowRig::writeSettings(const QString& name, const QByteArray& text
 }
 
 QString MainWindowRig::rampSettings(const QByteArray& extra, const QString& name) {
-    const QByteArray rig = "[Rig]\nPattern=Ramp\nMotion=1\nFrameRate=40\nWidth=" +
-                           QByteArray::number(Width) + "\nHeight=" + QByteArray::number(Height) +
-                           "\n";
+    const QByteArray rig =
+        "[Rig]\nPattern=Ramp\nMotion=1\nFrameRate=40\nWidth=" + QByteArray::number(Width) +
+        "\nHeight=" + QByteArray::number(Height) + "\n";
     return writeSettings(name, rig + extra);
 }
 
