@@ -16,6 +16,7 @@ QSizeF outerSizeInTwips(const QWidget* window) {
 }  // namespace
 
 void frmMain::Form_Resize() {
+    m_laidOutFor = frameGeometry().size();
     yol::layoutPanes(panes(), outerSizeInTwips(this), twipsPerPixel(this));
 }
 
@@ -45,6 +46,15 @@ void frmMain::cmdSaveImage_Click() {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    yol::guarded(*m_messages, this, "Form_Resize", [&] { Form_Resize(); });
+}
+
+// A window manager may add the frame after the first show without a resize: the outer size then
+// changes with a move only.
+void frmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!m_shownOnce || frameGeometry().size() == m_laidOutFor)
+        return;
     yol::guarded(*m_messages, this, "Form_Resize", [&] { Form_Resize(); });
 }
 

@@ -22,12 +22,15 @@ void TickTimer::stop() {
 }
 
 void TickTimer::fire() {
-    if (!m_enabled) return;
+    if (!m_enabled)
+        return;
     m_due += m_interval;
     emit timeout();
-    if (!m_enabled) return;
+    if (!m_enabled)
+        return;
     // Due times that passed while the tick ran collapse into one pending tick.
     const qint64 now = m_clock.elapsed();
-    if (m_due < now) m_due = now;
+    if (m_due < now)
+        m_due = now;
     m_timer.start(int(std::max<qint64>(0, m_due - now)));
 }

@@ -136,6 +136,11 @@ frmMain::~frmMain() {
 void frmMain::createControls() {
     QWidget* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
+    // Frames draw their caption on the border line, so that children placed just below the caption
+    // stay clear of it.
+    client->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     setCentralWidget(client);
     resize(twipsToPixels(12210, 7455, twipsPerPixel(this)));
 
@@ -168,7 +173,9 @@ void frmMain::createControls() {
     label(Frame3, "Label5", QStringLiteral("1"), 1320, 180, 135, 195);
     label(Frame3, "Label6", QStringLiteral("250"), 3600, 180, 375, 195);
 
-    Label4 = label(client, "Label4", QStringLiteral("HW２値化モード"), 120, 3180, 1215, 195,
+    // Right-aligned: it grows to the left, where the window has room, so that no face clips its
+    // "H".
+    Label4 = label(client, "Label4", QStringLiteral("HW２値化モード"), 0, 3180, 1335, 195,
                    Qt::AlignRight);
     cboImageType = make<QComboBox>(client, "cboImageType", 1440, 3120, 2775, 300);
 

@@ -115,6 +115,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void createControls();
@@ -135,4 +136,5 @@ private:
     bool m_inTick = false;
     bool m_closing = false;
     bool m_shownOnce = false;
+    QSize m_laidOutFor;  // the outer size the panes were last laid out for
 };

@@ -8,9 +8,10 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(applicationTitle());
-    // The layout in twips leaves 11 pixels at 96 DPI for a full-width character.
-    QFont font = QApplication::font();
-    font.setPointSizeF(8.25);
+    // The layout in twips was measured for a face whose full-width characters fit in 11 pixels at
+    // 96 DPI.
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSize(8);
     QApplication::setFont(font);
     frmMain window;
     window.load();
