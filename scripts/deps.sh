@@ -1,5 +1,5 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the build needs.
-yol_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk
+yol_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk
               xvfb xauth imagemagick clang libclang-rt-14-dev libaravis-dev libusb-1.0-0-dev)
 
 yol_install_deps() {
