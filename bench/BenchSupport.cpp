@@ -1,17 +1,26 @@
 // Shared benchmark support; see BenchSupport.h.
 #include "BenchSupport.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTextStream>
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <unistd.h>
 
-#include "frmMain.h"
-
 namespace bench {
+namespace {
+
+double sampleMs(const std::function<void()>& frame, int frames) {
+    const double start = wallMs();
+    for (int i = 0; i < frames; ++i) frame();
+    return (wallMs() - start) / frames;
+}
+
+void warmUp(const std::function<void()>& frame) {
+    for (int i = 0; i < 3; ++i) frame();
+}
+
+}  // namespace
 
 Stats statsOf(std::vector<double> samples) {
     if (samples.empty()) return {};
@@ -24,13 +33,13 @@ Stats statsOf(std::vector<double> samples) {
 double wallMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double processCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double residentMiB() {
@@ -41,35 +50,32 @@ double residentMiB() {
     return fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-QByteArray rampRig(int width, int height, int frameRate) {
-    return QStringLiteral("[Rig]\nPattern=Ramp\nWidth=%1\nHeight=%2\nFrameRate=%3\n")
-        .arg(width)
-        .arg(height)
-        .arg(frameRate)
-        .toUtf8();
+Stats timePerFrame(const std::function<void()>& frame, int frames, int repetitions) {
+    warmUp(frame);
+    std::vector<double> samples;
+    for (int r = 0; r < repetitions; ++r) samples.push_back(sampleMs(frame, frames));
+    return statsOf(samples);
 }
 
-RigWindow::RigWindow(const QByteArray& ini) {
-    const QString path = m_dir.filePath(QStringLiteral("rig.ini"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(ini);
-    file.close();
-    m_dialog = std::make_unique<AnsweringDialog>(path);
-    MainWindowServices services;
-    services.messages = &m_messages;
-    services.settingsDialog = m_dialog.get();
-    m_window = std::make_unique<frmMain>(services);
-    m_window->load();
-    QApplication::processEvents();
+Pair timeInTurn(const std::function<void()>& ours, const std::function<void()>& floor, int frames,
+                int repetitions) {
+    warmUp(ours);
+    warmUp(floor);
+    std::vector<double> o, f;
+    for (int r = 0; r < repetitions; ++r) {
+        o.push_back(sampleMs(ours, frames));
+        f.push_back(sampleMs(floor, frames));
+    }
+    return {statsOf(o), statsOf(f)};
 }
 
-RigWindow::~RigWindow() {
-    m_window->close();
-    m_window.reset();
+QString spreadMs(const Stats& s, int decimals) {
+    return QStringLiteral("%1-%2 ms").arg(s.min, 0, 'f', decimals).arg(s.max, 0, 'f', decimals);
 }
 
 void printRows(const std::vector<Row>& rows) {
-    std::vector<Row> all = {{"Case", "Ours", "Floor", "Ours/floor", "Goal", "Spread (ours, min-max)"}};
+    std::vector<Row> all = {{"Case", "Ours", "Floor", "Ours/floor", "Goal", "Spread (min-max)"},
+                            {"---", "---", "---", "---", "---", "---"}};
     all.insert(all.end(), rows.begin(), rows.end());
     QTextStream out(stdout);
     for (const Row& r : all)

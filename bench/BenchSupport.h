@@ -1,16 +1,9 @@
-// What every benchmark case shares: statistics, process figures, a window on the simulated rig.
+// What every benchmark case shares: statistics over repetitions, clocks, process figures, the table.
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
 #include <functional>
-#include <memory>
 #include <vector>
-
-#include "MessageBoxes.h"
-#include "SettingsFileDialog.h"
-
-class frmMain;
 
 namespace bench {
 
@@ -25,39 +18,20 @@ double wallMs();
 double processCpuMs();
 double residentMiB();
 
-// Answers the settings-file dialog with one path, and message boxes by counting them.
-class AnsweringDialog final : public SettingsFileDialog {
-public:
-    explicit AnsweringDialog(QString path) : m_path(std::move(path)) {}
-    void showModal(QWidget*) override {}
-    QString strVideoConfFilePath() const override { return m_path; }
+// Milliseconds per call of `frame`, `frames` calls a sample, after a short warm-up.
+Stats timePerFrame(const std::function<void()>& frame, int frames, int repetitions);
 
-private:
-    QString m_path;
+// The same for two contenders, their samples taken in turn, so that a machine that slows down or
+// speeds up during the run weighs on both alike.
+struct Pair {
+    Stats ours;
+    Stats floor;
 };
+Pair timeInTurn(const std::function<void()>& ours, const std::function<void()>& floor, int frames,
+                int repetitions);
 
-class CountingMessages final : public MessageBoxes {
-public:
-    void show(QWidget*, const QString&, const QString&, MessageIcon) override { ++count; }
-    int count = 0;
-};
-
-// A main window opened on a rig described by `ini`, already set up, first shown at its own size.
-class RigWindow {
-public:
-    explicit RigWindow(const QByteArray& ini);
-    ~RigWindow();
-    frmMain& window() { return *m_window; }
-    int messages() const { return m_messages.count; }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<AnsweringDialog> m_dialog;
-    CountingMessages m_messages;
-    std::unique_ptr<frmMain> m_window;
-};
-
-QByteArray rampRig(int width, int height, int frameRate);
+// "1.23-4.56 ms"
+QString spreadMs(const Stats& s, int decimals = 3);
 
 // One row of the printed table.
 struct Row {

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
+#include <array>
 #include <cstring>
 
+#include "RigWindow.h"
 #include "frmMain.h"
 
 namespace bench {
@@ -27,83 +29,79 @@ protected:
     }
 
 private:
-    QImage m_image;
+    const QImage& m_image;  // not a copy: the floor's copy of a page lands in the very image drawn
     double m_zoom;
 };
 
-struct Timing {
-    Stats perFrameMs;
+// Four pages copied once into four images, and those drawn into four widgets placed as the panes.
+class Floor {
+public:
+    explicit Floor(frmMain& window) {
+        const double zoom = window.YolDisplayEx1->Zoom();
+        const std::array<const QImage*, 4> pages = {&window.YolImage1.page(0), &window.YolImage1.page(1),
+                                                    &window.YolImage2.page(0), &window.YolImage2.page(1)};
+        m_host.resize(window.size());
+        for (int i = 0; i < 4; ++i) {
+            m_sources[i] = pages[i]->copy();
+            m_images[i] = pages[i]->copy();
+            m_panes[i] = new PlainPane(&m_host, m_images[i], zoom);
+            m_panes[i]->setGeometry(window.panes()[i]->geometry());
+            m_panes[i]->installEventFilter(&m_paints);
+        }
+        m_host.show();
+        QApplication::processEvents();
+        m_paints.count = 0;
+    }
+
+    void frameSet() {
+        for (int i = 0; i < 4; ++i) {
+            std::memcpy(m_images[i].bits(), m_sources[i].constBits(), size_t(m_sources[i].sizeInBytes()));
+            m_panes[i]->update();
+        }
+        paintPending(m_host);
+    }
+    int paints() const { return m_paints.count; }
+
+private:
+    std::array<QImage, 4> m_sources;
+    std::array<QImage, 4> m_images;
+    QWidget m_host;
+    std::array<PlainPane*, 4> m_panes{};
+    PaintCounter m_paints;
 };
 
-template <typename F>
-Stats timePerFrame(F&& frame, int frames, int repetitions) {
-    for (int i = 0; i < 3; ++i) frame();
-    std::vector<double> samples;
-    for (int r = 0; r < repetitions; ++r) {
-        const double start = wallMs();
-        for (int i = 0; i < frames; ++i) frame();
-        samples.push_back((wallMs() - start) / frames);
-    }
-    return statsOf(samples);
+QString caseName(const QSize size, frmMain& window, bool full) {
+    const QString zoom = full ? QStringLiteral("Full (%1)").arg(window.YolDisplayEx1->Zoom(), 0, 'f', 3)
+                              : QStringLiteral("1");
+    return QStringLiteral("Capture to screen, 4 x %1x%2, zoom %3").arg(size.width()).arg(size.height()).arg(zoom);
 }
 
-Stats floorFor(frmMain& window, int frames, int repetitions) {
-    const double zoom = window.YolDisplayEx1->Zoom();
-    std::vector<QImage> source, copies;
-    for (YolImage* image : {&window.YolImage1, &window.YolImage2})
-        for (int page = 0; page < 2; ++page) {
-            source.push_back(image->page(page).copy());
-            copies.push_back(image->page(page).copy());
-        }
-    QWidget host;
-    host.resize(window.size());
-    std::vector<PlainPane*> panes;
-    for (int i = 0; i < 4; ++i) {
-        auto* pane = new PlainPane(&host, copies[i], zoom);
-        pane->setGeometry(window.panes()[i]->geometry());
-        panes.push_back(pane);
-    }
-    host.show();
-    QApplication::processEvents();
-    const size_t bytes = size_t(source[0].sizeInBytes());
-    std::vector<uchar*> targets;
-    for (QImage& copy : copies) targets.push_back(copy.bits());
-    return timePerFrame(
-        [&] {
-            for (int i = 0; i < 4; ++i) std::memcpy(targets[i], source[i].constBits(), bytes);
-            for (PlainPane* pane : panes) pane->repaint();
-        },
-        frames, repetitions);
-}
-
-Row measure(int width, int height, bool full, bool quick) {
-    RigWindow rig(rampRig(width, height, 0));
+Row measure(const QSize size, bool full, bool quick) {
+    RigWindow rig(rampRig(size.width(), size.height(), 0));
     frmMain& window = rig.window();
     if (full)
         window.cmdDispFull_Click();
     else
         window.cmdDisp1_Click();
-    const int frames = quick ? 3 : (width > 1000 ? 60 : 300);
-    const int repetitions = quick ? 1 : 7;
-    const Stats ours = timePerFrame(
-        [&] {
-            window.GrabAll(0);
-            window.ShowImages();
-            for (YolDisplayEx* pane : window.panes()) pane->repaint();
-        },
-        frames, repetitions);
-    const Stats floor = floorFor(window, frames, repetitions);
-    const QString what = QStringLiteral("Capture to screen, 4 x %1x%2, zoom %3")
-                             .arg(width)
-                             .arg(height)
-                             .arg(full ? QStringLiteral("Full (%1)").arg(window.YolDisplayEx1->Zoom(), 0, 'f', 3)
-                                       : QStringLiteral("1"));
-    return {what,
-            QStringLiteral("%1 sets/s").arg(1000.0 / ours.median, 0, 'f', 1),
-            QStringLiteral("%1 sets/s").arg(1000.0 / floor.median, 0, 'f', 1),
-            QString::number(ours.median / floor.median, 'f', 2),
+    PaintCounter ourPaints;
+    for (YolDisplayEx* pane : window.panes()) pane->installEventFilter(&ourPaints);
+    Floor floor(window);
+
+    const int frames = quick ? 3 : (size.width() > 1000 ? 60 : 300);
+    const int repetitions = quick ? 1 : 9;
+    const Pair t = timeInTurn([&] { showFrameSet(window); }, [&] { floor.frameSet(); }, frames, repetitions);
+
+    // Every frame set must have painted all four panes, ours and the floor's, or the figures say nothing.
+    const int expected = 4 * (3 + frames * repetitions);
+    QString name = caseName(size, window, full);
+    if (ourPaints.count != expected || floor.paints() != expected)
+        name += QStringLiteral(" (PANES NOT PAINTED: %1, %2 of %3)").arg(ourPaints.count).arg(floor.paints()).arg(expected);
+    return {name,
+            QStringLiteral("%1 sets/s").arg(1000.0 / t.ours.median, 0, 'f', 1),
+            QStringLiteral("%1 sets/s").arg(1000.0 / t.floor.median, 0, 'f', 1),
+            QString::number(t.ours.median / t.floor.median, 'f', 2),
             QStringLiteral("<= 1.25"),
-            QStringLiteral("%1-%2 ms").arg(ours.min, 0, 'f', 3).arg(ours.max, 0, 'f', 3)};
+            QStringLiteral("ours %1, floor %2").arg(spreadMs(t.ours), spreadMs(t.floor))};
 }
 
 }  // namespace
@@ -111,7 +109,7 @@ Row measure(int width, int height, bool full, bool quick) {
 std::vector<Row> captureToScreen(bool quick) {
     std::vector<Row> rows;
     for (const QSize size : {QSize(640, 480), QSize(2048, 1536)})
-        for (const bool full : {false, true}) rows.push_back(measure(size.width(), size.height(), full, quick));
+        for (const bool full : {false, true}) rows.push_back(measure(size, full, quick));
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "RigWindow.h"
 #include "frmMain.h"
 
 namespace bench {

@@ -4,6 +4,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "RigWindow.h"
 #include "frmMain.h"
 
 namespace bench {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "ErrorCode.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
 #include "YolError.h"
@@ -14,16 +15,6 @@
 namespace err = yol::err;
 
 namespace {
-
-template <typename F>
-int32_t codeOf(F&& call) {
-    try {
-        call();
-    } catch (const YolError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 using Operation = std::function<void(YolVideo&, YolImage&)>;
 

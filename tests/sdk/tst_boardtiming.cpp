@@ -3,6 +3,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ErrorCode.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
 #include "YolError.h"
@@ -15,16 +16,6 @@ namespace err = yol::err;
 namespace {
 
 constexpr double Frame30 = 1000.0 / 30;
-
-template <typename F>
-int32_t codeOf(F&& call) {
-    try {
-        call();
-    } catch (const YolError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 // Both boards of one rig on a virtual clock, opened with `[Rig]` + `settings`, small pages.
 struct TimedRig {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ErrorCode.h"
 #include "YolDisplayEx.h"
 #include "YolError.h"
 #include "YolImage.h"
@@ -10,16 +11,6 @@
 namespace err = yol::err;
 
 namespace {
-
-template <typename F>
-int32_t codeOf(F&& call) {
-    try {
-        call();
-    } catch (const YolError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 const QRgb Green = qRgb(0, 255, 0);
 

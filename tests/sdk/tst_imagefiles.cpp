@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ErrorCode.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
 #include "YolError.h"
@@ -17,16 +18,6 @@
 namespace err = yol::err;
 
 namespace {
-
-template <typename F>
-int32_t codeOf(F&& call) {
-    try {
-        call();
-    } catch (const YolError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 QByteArray contents(const QString& path) {
     QFile file(path);

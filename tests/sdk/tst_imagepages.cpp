@@ -3,6 +3,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ErrorCode.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
 #include "YolDisplayEx.h"
@@ -13,16 +14,6 @@
 namespace err = yol::err;
 
 namespace {
-
-template <typename F>
-int32_t codeOf(F&& call) {
-    try {
-        call();
-    } catch (const YolError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 // Ramp level of pixel (0, 0) on channel `channel` at capture `capture`, Motion 1, as opened.
 int rampOrigin(int channel, int capture) {

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ErrorCode.h"
 #include "ErrorCodes.h"
 #include "ManualClock.h"
 #include "YolError.h"
@@ -11,16 +12,6 @@
 #include "YolVideo.h"
 
 namespace {
-
-template <typename F>
-int32_t codeOf(F&& call) {
-    try {
-        call();
-    } catch (const YolError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 QString samplePath(const QString& name) {
     return QStringLiteral(YOL_SOURCE_DIR "/settings/") + name;

@@ -1,0 +1,64 @@
+// The real main window on a rig of our choosing, set up and first shown at its own size, with the
+// settings dialog and the message boxes answered by the harness.
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "MessageBoxes.h"
+#include "SettingsFileDialog.h"
+
+class QWidget;
+class frmMain;
+
+namespace bench {
+
+class AnsweringDialog final : public SettingsFileDialog {
+public:
+    explicit AnsweringDialog(QString path) : m_path(std::move(path)) {}
+    void showModal(QWidget*) override {}
+    QString strVideoConfFilePath() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+class CountingMessages final : public MessageBoxes {
+public:
+    void show(QWidget*, const QString&, const QString&, MessageIcon) override { ++count; }
+    int count = 0;
+};
+
+class RigWindow {
+public:
+    explicit RigWindow(const QByteArray& ini);
+    ~RigWindow();
+    frmMain& window() { return *m_window; }
+    int messages() const { return m_messages.count; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<AnsweringDialog> m_dialog;
+    CountingMessages m_messages;
+    std::unique_ptr<frmMain> m_window;
+};
+
+// The simulated rig at FrameRate=`frameRate` with the Ramp pattern, 8 bits per pixel.
+QByteArray rampRig(int width, int height, int frameRate);
+
+// Paints what is waiting to be painted in `window`, as the event loop's next pass would: one
+// pass over every widget marked for an update, one flush, and no other events.
+void paintPending(QWidget& window);
+
+// One frame set to the screen: GrabAll(0), ShowImages, the four panes painted.
+void showFrameSet(frmMain& window);
+
+// Counts the paint events that some widgets get, so that a case can prove it painted them.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    int count = 0;
+};
+
+}  // namespace bench
