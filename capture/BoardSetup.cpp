@@ -44,6 +44,9 @@ void frmMain::InitVideo() {
         cmdFreerun->setEnabled(false);
     }
     m_settingsDialog->showModal(this);
+    // A window closed while the dialog was open opens no board again.
+    if (m_closing)
+        return;
     strConfFilePath = m_settingsDialog->strVideoConfFilePath();
     if (!strConfFilePath.isEmpty())
         setUpBoards();
@@ -90,7 +93,11 @@ void frmMain::setUpBoards() {
     step([&] { YolVideo2.SetupImage(YolImage2); });
     m_clock->sleepMs(500);
 
-    if (const int32_t code = GrabAll(5000)) {
+    const int32_t code = GrabAll(5000);
+    // Closed while the time-out box was open: set-up ends, and the boards go with the window.
+    if (m_closing)
+        return;
+    if (code != 0) {
         showError(QStringLiteral("ビデオの取込に失敗しました｡ (%1)").arg(plainDecimal(code)));
         return;
     }

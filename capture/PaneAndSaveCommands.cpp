@@ -41,7 +41,8 @@ void frmMain::chkAScope_Click() {
 }
 
 void frmMain::cmdSaveImage_Click() {
-    yol::saveChannels(*m_saveDialog, YolFileAccess1, YolImage1, YolImage2, *m_messages, this);
+    yol::saveChannels(*m_saveDialog, YolFileAccess1, YolImage1, YolImage2, *m_messages, this,
+                      [this] { return m_closing; });
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

@@ -12,13 +12,15 @@
 namespace yol {
 
 void saveChannels(SaveFileDialog& dialog, YolFileAccess& writer, YolImage& image1, YolImage& image2,
-                  MessageBoxes& messages, QWidget* parent) {
+                  MessageBoxes& messages, QWidget* parent, const std::function<bool()>& closing) {
     try {
         for (YolImage* image : {&image1, &image2}) {
             for (int page = 0; page < 2; ++page) {
                 dialog.strDefaultExtension(QStringLiteral("bmp"));
                 dialog.strPattern(QStringLiteral("*.bmp"));
                 dialog.showModal(parent);
+                if (closing && closing())
+                    return;
                 const QString path = dialog.strFilePath();
                 if (path.isEmpty())
                     continue;

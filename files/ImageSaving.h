@@ -1,6 +1,8 @@
 // Saving the four channel pages, one save dialog and one file per channel, in channel order.
 #pragma once
 
+#include <functional>
+
 class MessageBoxes;
 class QWidget;
 class SaveFileDialog;
@@ -10,7 +12,10 @@ class YolImage;
 namespace yol {
 
 // Stops at the first failing write with one message; channels written before it stay written.
+// Stops silently once `closing` says the window has begun to close, which it can do while a dialog
+// is open: that dialog's answer is not written and no further dialog is shown.
 void saveChannels(SaveFileDialog& dialog, YolFileAccess& writer, YolImage& image1, YolImage& image2,
-                  MessageBoxes& messages, QWidget* parent);
+                  MessageBoxes& messages, QWidget* parent,
+                  const std::function<bool()>& closing = {});
 
 }  // namespace yol
