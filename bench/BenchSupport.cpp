@@ -1,29 +1,32 @@
 // Shared benchmark support; see BenchSupport.h.
 #include "BenchSupport.h"
 
+#include <unistd.h>
 #include <QFile>
 #include <QTextStream>
 #include <algorithm>
 #include <ctime>
-#include <unistd.h>
 
 namespace bench {
 namespace {
 
 double sampleMs(const std::function<void()>& frame, int frames) {
     const double start = wallMs();
-    for (int i = 0; i < frames; ++i) frame();
+    for (int i = 0; i < frames; ++i)
+        frame();
     return (wallMs() - start) / frames;
 }
 
 void warmUp(const std::function<void()>& frame) {
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i)
+        frame();
 }
 
 }  // namespace
 
 Stats statsOf(std::vector<double> samples) {
-    if (samples.empty()) return {};
+    if (samples.empty())
+        return {};
     std::sort(samples.begin(), samples.end());
     const size_t n = samples.size();
     const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
@@ -44,16 +47,19 @@ double processCpuMs() {
 
 double residentMiB() {
     QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    if (fields.size() < 2) return 0;
+    if (fields.size() < 2)
+        return 0;
     return fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 Stats timePerFrame(const std::function<void()>& frame, int frames, int repetitions) {
     warmUp(frame);
     std::vector<double> samples;
-    for (int r = 0; r < repetitions; ++r) samples.push_back(sampleMs(frame, frames));
+    for (int r = 0; r < repetitions; ++r)
+        samples.push_back(sampleMs(frame, frames));
     return statsOf(samples);
 }
 
@@ -73,9 +79,11 @@ QString spreadMs(const Stats& s, int decimals) {
     return QStringLiteral("%1-%2 ms").arg(s.min, 0, 'f', decimals).arg(s.max, 0, 'f', decimals);
 }
 
-void printRows(const std::vector<Row>& rows) {
-    std::vector<Row> all = {{"Case", "Ours", "Floor", "Ours/floor", "Goal", "Spread (min-max)"},
-                            {"---", "---", "---", "---", "---", "---"}};
+void printRows(const std::vector<Row>& rows, bool withHead) {
+    std::vector<Row> all;
+    if (withHead)
+        all = {{"Case", "Ours", "Floor", "Ours/floor", "Goal", "Spread (min-max) or split"},
+               {"---", "---", "---", "---", "---", "---"}};
     all.insert(all.end(), rows.begin(), rows.end());
     QTextStream out(stdout);
     for (const Row& r : all)

@@ -1,4 +1,5 @@
-// What every benchmark case shares: statistics over repetitions, clocks, process figures, the table.
+// What every benchmark case shares: statistics over repetitions, clocks, process figures, the
+// table.
 #pragma once
 
 #include <QString>
@@ -42,6 +43,7 @@ struct Row {
     QString goal;
     QString spread;
 };
-void printRows(const std::vector<Row>& rows);
+// Prints the rows as a Markdown table, under its head unless `withHead` is false.
+void printRows(const std::vector<Row>& rows, bool withHead = true);
 
 }  // namespace bench

@@ -25,7 +25,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
-        painter.drawImage(QRectF(0, 0, m_image.width() * m_zoom, m_image.height() * m_zoom), m_image);
+        painter.drawImage(QRectF(0, 0, m_image.width() * m_zoom, m_image.height() * m_zoom),
+                          m_image);
     }
 
 private:
@@ -38,8 +39,9 @@ class Floor {
 public:
     explicit Floor(frmMain& window) {
         const double zoom = window.YolDisplayEx1->Zoom();
-        const std::array<const QImage*, 4> pages = {&window.YolImage1.page(0), &window.YolImage1.page(1),
-                                                    &window.YolImage2.page(0), &window.YolImage2.page(1)};
+        const std::array<const QImage*, 4> pages = {
+            &window.YolImage1.page(0), &window.YolImage1.page(1), &window.YolImage2.page(0),
+            &window.YolImage2.page(1)};
         m_host.resize(window.size());
         for (int i = 0; i < 4; ++i) {
             m_sources[i] = pages[i]->copy();
@@ -55,7 +57,8 @@ public:
 
     void frameSet() {
         for (int i = 0; i < 4; ++i) {
-            std::memcpy(m_images[i].bits(), m_sources[i].constBits(), size_t(m_sources[i].sizeInBytes()));
+            std::memcpy(m_images[i].bits(), m_sources[i].constBits(),
+                        size_t(m_sources[i].sizeInBytes()));
             m_panes[i]->update();
         }
         paintPending(m_host);
@@ -71,9 +74,13 @@ private:
 };
 
 QString caseName(const QSize size, frmMain& window, bool full) {
-    const QString zoom = full ? QStringLiteral("Full (%1)").arg(window.YolDisplayEx1->Zoom(), 0, 'f', 3)
-                              : QStringLiteral("1");
-    return QStringLiteral("Capture to screen, 4 x %1x%2, zoom %3").arg(size.width()).arg(size.height()).arg(zoom);
+    const QString zoom =
+        full ? QStringLiteral("Full (%1)").arg(window.YolDisplayEx1->Zoom(), 0, 'f', 3)
+             : QStringLiteral("1");
+    return QStringLiteral("Capture to screen, 4 x %1x%2, zoom %3")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(zoom);
 }
 
 Row measure(const QSize size, bool full, bool quick) {
@@ -84,18 +91,24 @@ Row measure(const QSize size, bool full, bool quick) {
     else
         window.cmdDisp1_Click();
     PaintCounter ourPaints;
-    for (YolDisplayEx* pane : window.panes()) pane->installEventFilter(&ourPaints);
+    for (YolDisplayEx* pane : window.panes())
+        pane->installEventFilter(&ourPaints);
     Floor floor(window);
 
     const int frames = quick ? 3 : (size.width() > 1000 ? 60 : 300);
     const int repetitions = quick ? 1 : 9;
-    const Pair t = timeInTurn([&] { showFrameSet(window); }, [&] { floor.frameSet(); }, frames, repetitions);
+    const Pair t =
+        timeInTurn([&] { showFrameSet(window); }, [&] { floor.frameSet(); }, frames, repetitions);
 
-    // Every frame set must have painted all four panes, ours and the floor's, or the figures say nothing.
+    // Every frame set must have painted all four panes, ours and the floor's, or the figures say
+    // nothing.
     const int expected = 4 * (3 + frames * repetitions);
     QString name = caseName(size, window, full);
     if (ourPaints.count != expected || floor.paints() != expected)
-        name += QStringLiteral(" (PANES NOT PAINTED: %1, %2 of %3)").arg(ourPaints.count).arg(floor.paints()).arg(expected);
+        name += QStringLiteral(" (PANES NOT PAINTED: %1, %2 of %3)")
+                    .arg(ourPaints.count)
+                    .arg(floor.paints())
+                    .arg(expected);
     return {name,
             QStringLiteral("%1 sets/s").arg(1000.0 / t.ours.median, 0, 'f', 1),
             QStringLiteral("%1 sets/s").arg(1000.0 / t.floor.median, 0, 'f', 1),
@@ -109,7 +122,8 @@ Row measure(const QSize size, bool full, bool quick) {
 std::vector<Row> captureToScreen(bool quick) {
     std::vector<Row> rows;
     for (const QSize size : {QSize(640, 480), QSize(2048, 1536)})
-        for (const bool full : {false, true}) rows.push_back(measure(size, full, quick));
+        for (const bool full : {false, true})
+            rows.push_back(measure(size, full, quick));
     return rows;
 }
 

@@ -1,5 +1,5 @@
-// Capture to screen: GrabAll(0) + ShowImages + the four panes painted, against copying the four pages
-// once and drawing four prepared images into four plain widgets.
+// Capture to screen: GrabAll(0) + ShowImages + the four panes painted, against copying the four
+// pages once and drawing four prepared images into four plain widgets.
 #pragma once
 
 #include "BenchSupport.h"

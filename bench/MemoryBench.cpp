@@ -12,12 +12,16 @@ std::vector<Row> memory(bool quick) {
     double atEarly = 0;
     for (int i = 1; i <= late; ++i) {
         showFrameSet(rig.window());
-        if (i == early) atEarly = residentMiB();
+        if (i == early)
+            atEarly = residentMiB();
     }
     const double atLate = residentMiB();
     return {{QStringLiteral("Memory, RSS after %1 vs %2 frame sets").arg(late).arg(early),
-             QStringLiteral("%1 MiB").arg(atLate, 0, 'f', 2), QStringLiteral("%1 MiB").arg(atEarly, 0, 'f', 2),
-             QStringLiteral("%1%2 MiB").arg(atLate >= atEarly ? "+" : "").arg(atLate - atEarly, 0, 'f', 2),
+             QStringLiteral("%1 MiB").arg(atLate, 0, 'f', 2),
+             QStringLiteral("%1 MiB").arg(atEarly, 0, 'f', 2),
+             QStringLiteral("%1%2 MiB")
+                 .arg(atLate >= atEarly ? "+" : "")
+                 .arg(atLate - atEarly, 0, 'f', 2),
              QStringLiteral("<= +1 MiB"), QStringLiteral("-")}};
 }
 

@@ -12,7 +12,8 @@ namespace bench {
 RigWindow::RigWindow(const QByteArray& ini) {
     const QString path = m_dir.filePath(QStringLiteral("rig.ini"));
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(ini);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(ini);
     file.close();
     m_dialog = std::make_unique<AnsweringDialog>(path);
     MainWindowServices services;
@@ -50,7 +51,8 @@ void showFrameSet(frmMain& window) {
 }
 
 bool PaintCounter::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::Paint) ++count;
+    if (event->type() == QEvent::Paint)
+        ++count;
     return false;
 }
 

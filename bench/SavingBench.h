@@ -1,4 +1,5 @@
-// Saving four 2048x1536 channels through YolFileAccess against QImageWriter writing the same images.
+// Saving four 2048x1536 channels through YolFileAccess against QImageWriter writing the same
+// images.
 #pragma once
 
 #include "BenchSupport.h"

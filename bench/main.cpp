@@ -1,14 +1,18 @@
 // The benchmark harness: every case on the simulated rig, offscreen, each figure beside its floor.
-//   yolsample-bench [--quick] [--soak] [--only <case>[,<case>...]]
-// Cases: capture, freerun, saving, memory, soak.
-#include <QApplication>
-#include <QTextStream>
+//   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
+// Cases: capture, freerun, saving, memory, soak, genicam. Without --only: the first four, soak
+// with --soak, and with --quick every case for a moment. --rows-only leaves out the table's head,
+// for a run that adds rows to another's table.
+#include <QFont>
 #include <functional>
 
 #include "CaptureToScreenBench.h"
 #include "FreeRunBench.h"
+#include "GenICamBench.h"
 #include "MemoryBench.h"
+#include "MessageBoxes.h"
 #include "SavingBench.h"
+#include "TimedApplication.h"
 
 namespace {
 
@@ -20,32 +24,41 @@ struct Case {
 
 QStringList onlyCases(const QStringList& args) {
     const qsizetype at = args.indexOf(QStringLiteral("--only"));
-    if (at < 0 || at + 1 >= args.size()) return {};
+    if (at < 0 || at + 1 >= args.size())
+        return {};
     return args[at + 1].split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::TimedApplication app(argc, argv);
+    // As the program starts: its name, and the face its text boxes are painted in.
+    QApplication::setApplicationName(applicationTitle());
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
+    const QStringList args = QCoreApplication::arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
-    const bool withSoak = quick || args.contains(QStringLiteral("--soak"));
     const QStringList only = onlyCases(args);
 
     const std::vector<Case> cases = {
-        {"capture", bench::captureToScreen, true}, {"freerun", bench::freeRun, true},
-        {"saving", bench::saving, true},           {"memory", bench::memory, true},
-        {"soak", bench::soak, withSoak},
+        {"capture", bench::captureToScreen, true},
+        {"freerun", bench::freeRun, true},
+        {"saving", bench::saving, true},
+        {"memory", bench::memory, true},
+        {"soak", bench::soak, quick || args.contains(QStringLiteral("--soak"))},
+        {"genicam", bench::genicam, quick},
     };
     std::vector<bench::Row> rows;
     for (const Case& c : cases) {
-        const bool wanted = only.isEmpty() ? c.byDefault : only.contains(QLatin1String(c.name));
-        if (!wanted) continue;
+        if (!(only.isEmpty() ? c.byDefault : only.contains(QLatin1String(c.name))))
+            continue;
         const std::vector<bench::Row> part = c.run(quick);
         rows.insert(rows.end(), part.begin(), part.end());
     }
-    bench::printRows(rows);
+    bench::printRows(rows, !args.contains(QStringLiteral("--rows-only")));
     return 0;
 }

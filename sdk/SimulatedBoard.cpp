@@ -125,8 +125,12 @@ int32_t SimulatedBoard::wait() {
         lastResult_ = err::Ok;
         return result;
     }
-    clock_.sleepUntilMs(endMs());
-    return finish();
+    // Nothing can end this capture early once the caller waits for it, so its pixels are written
+    // first and the wait covers them, as a board's DMA runs while the frame is being taken.
+    const double end = endMs();
+    const int32_t result = finish();
+    clock_.sleepUntilMs(end);
+    return result;
 }
 
 void SimulatedBoard::abort() {

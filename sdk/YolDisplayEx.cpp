@@ -1,8 +1,10 @@
 // Display pane component; see YolDisplayEx.h.
 #include "YolDisplayEx.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "YolError.h"
@@ -89,8 +91,11 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
     // Only the part of the page under the exposed area is scaled, straight from the page itself.
     const QRectF source = yol::visibleSource(shown_.size(), zoom_, area);
     const QRectF target(source.topLeft() * zoom_, source.size() * zoom_);
-    for (const QRect& r : QRegion(area).subtracted(yol::coveredPixels(target)))
-        painter.fillRect(r, backgroundColor());
+    // Most repaints lie wholly on the page: they then need no region of background at all.
+    const QRect covered = yol::coveredPixels(target);
+    if (!covered.contains(area))
+        for (const QRect& r : QRegion(area).subtracted(covered))
+            painter.fillRect(r, backgroundColor());
     if (!source.isEmpty())
         drawPage(painter, target, source);
     if (aScope_ == 1)
@@ -99,6 +104,10 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
 }
 
 void YolDisplayEx::drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const {
+    if (zoom_ == 1.0 && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        drawInBands(painter, source.toAlignedRect());
+        return;
+    }
     if (zoom_ <= 1.0) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
         painter.drawImage(target, shown_, source);
@@ -110,6 +119,19 @@ void YolDisplayEx::drawPage(QPainter& painter, const QRectF& target, const QRect
     const QRect part = source.toAlignedRect() & shown_.rect();
     const QImage piece = shown_.copy(part).convertToFormat(QImage::Format_RGB32);
     painter.drawImage(target, piece, source.translated(-part.topLeft()));
+}
+
+void YolDisplayEx::drawInBands(QPainter& painter, const QRect& part) const {
+    // One to one, the raster painter only converts each row to the screen's format: too little
+    // work to share out, yet it hands any drawing of more than about a hundred rows to its thread
+    // pool, whose hand-offs then cost more, in time and in CPU, than the rows themselves. Drawn in
+    // bands of fewer rows, the same pixels stay on this thread.
+    constexpr int BandRows = 64;
+    for (int top = part.top(); top <= part.bottom(); top += BandRows) {
+        const QRect band(part.left(), top, part.width(),
+                         std::min(BandRows, part.bottom() + 1 - top));
+        painter.drawImage(band.topLeft(), shown_, band);
+    }
 }
 
 void YolDisplayEx::followSettingsEverywhere(const QRegion& painted) {

@@ -45,6 +45,7 @@ protected:
 
 private:
     void drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const;
+    void drawInBands(QPainter& painter, const QRect& part) const;
     void drawAScope(QPainter& painter) const;
     void followSettingsEverywhere(const QRegion& painted);
 

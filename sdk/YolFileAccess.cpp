@@ -1,6 +1,7 @@
 // Image-file writer component; see YolFileAccess.h.
 #include "YolFileAccess.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -29,6 +30,19 @@ QImage asEncoded(const QImage& page, bool png) {
     return indexed;
 }
 
+// The encoders write a row at a time; a file takes the whole image in one write much faster than
+// thousands of row-sized ones, so the image is encoded in memory first.
+QByteArray encoded(const QImage& page, bool png) {
+    QByteArray bytes;
+    bytes.reserve(page.sizeInBytes() + 2048);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, png ? "png" : "bmp");
+    if (!writer.write(asEncoded(page, png)))
+        throw YolError(yol::err::FileWriteFailed);
+    return bytes;
+}
+
 }  // namespace
 
 void YolFileAccess::WriteImage(YolImage& image) {
@@ -37,12 +51,11 @@ void YolFileAccess::WriteImage(YolImage& image) {
         throw YolError(yol::err::PageEmpty);
     if (fileName_.isEmpty())
         throw YolError(yol::err::FileNotNamed);
-    const bool png = wantsPng(fileName_);
+    const QByteArray bytes = encoded(page, wantsPng(fileName_));
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly))
         throw YolError(yol::err::FileWriteFailed);
-    QImageWriter writer(&file, png ? "png" : "bmp");
-    if (!writer.write(asEncoded(page, png))) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         throw YolError(yol::err::FileWriteFailed);
     }
