@@ -3,7 +3,6 @@
 // Cases: capture, freerun, saving, memory, soak, genicam. Without --only: the first four, soak
 // with --soak, and with --quick every case for a moment. --rows-only leaves out the table's head,
 // for a run that adds rows to another's table.
-#include <QFont>
 #include <functional>
 
 #include "CaptureToScreenBench.h"
@@ -11,6 +10,7 @@
 #include "GenICamBench.h"
 #include "MemoryBench.h"
 #include "MessageBoxes.h"
+#include "ProgramFont.h"
 #include "SavingBench.h"
 #include "TimedApplication.h"
 
@@ -37,9 +37,7 @@ int main(int argc, char** argv) {
     bench::TimedApplication app(argc, argv);
     // As the program starts: its name, and the face its text boxes are painted in.
     QApplication::setApplicationName(applicationTitle());
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    applyProgramFont();
     const QStringList args = QCoreApplication::arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
     const QStringList only = onlyCases(args);

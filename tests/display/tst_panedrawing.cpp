@@ -239,21 +239,30 @@ void TestPaneDrawing::everyPixelIsImageOrBackground_data() {
     QTest::addColumn<int>("bits");
     QTest::addColumn<QSize>("paneSize");
     QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("pageSize");
     const QSize pane(120, 90);
-    QTest::newRow("0.3") << 0.3 << 8 << pane << QRect();
-    QTest::newRow("0.406, a fit") << 0.40625 << 8 << pane << QRect();
-    QTest::newRow("0.5") << 0.5 << 8 << pane << QRect();
-    QTest::newRow("0.75, binarized") << 0.75 << 1 << pane << QRect();
-    QTest::newRow("1, binarized") << 1.0 << 1 << pane << QRect();
-    QTest::newRow("1.5") << 1.5 << 8 << pane << QRect();
-    QTest::newRow("2.7") << 2.7 << 8 << pane << QRect();
-    QTest::newRow("2.7, binarized") << 2.7 << 1 << pane << QRect();
-    QTest::newRow("3.3, narrow pane") << 3.3 << 8 << QSize(31, 200) << QRect();
-    QTest::newRow("10.5, pane within the image") << 10.5 << 8 << pane << QRect();
-    QTest::newRow("10.5, binarized") << 10.5 << 1 << QSize(400, 250) << QRect();
-    QTest::newRow("10.5, part of the pane") << 10.5 << 8 << pane << QRect(7, 5, 31, 22);
-    QTest::newRow("0.5, part across the edge") << 0.5 << 8 << pane << QRect(11, 3, 40, 30);
-    QTest::newRow("0, a fit into an empty pane") << 0.0 << 8 << pane << QRect();
+    QTest::newRow("0.3") << 0.3 << 8 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("0.406, a fit") << 0.40625 << 8 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("0.5") << 0.5 << 8 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("0.75, binarized") << 0.75 << 1 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("1, binarized") << 1.0 << 1 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("1.5") << 1.5 << 8 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("2.7") << 2.7 << 8 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("2.7, binarized") << 2.7 << 1 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("3.3, narrow pane") << 3.3 << 8 << QSize(31, 200) << QRect() << QSize(37, 23);
+    QTest::newRow("10.5, pane within the image") << 10.5 << 8 << pane << QRect() << QSize(37, 23);
+    QTest::newRow("10.5, binarized") << 10.5 << 1 << QSize(400, 250) << QRect() << QSize(37, 23);
+    QTest::newRow("10.5, part of the pane")
+        << 10.5 << 8 << pane << QRect(7, 5, 31, 22) << QSize(37, 23);
+    QTest::newRow("0.5, part across the edge")
+        << 0.5 << 8 << pane << QRect(11, 3, 40, 30) << QSize(37, 23);
+    // At zoom 1 a pane draws in bands of rows: pages taller than a band, and repaints that start
+    // inside one, must join without a seam.
+    QTest::newRow("1, page of several bands")
+        << 1.0 << 8 << QSize(60, 300) << QRect() << QSize(50, 200);
+    QTest::newRow("1, repaint from inside a band")
+        << 1.0 << 8 << QSize(60, 300) << QRect(0, 63, 60, 70) << QSize(50, 200);
+    QTest::newRow("0, a fit into an empty pane") << 0.0 << 8 << pane << QRect() << QSize(37, 23);
 }
 
 void TestPaneDrawing::everyPixelIsImageOrBackground() {
@@ -261,8 +270,9 @@ void TestPaneDrawing::everyPixelIsImageOrBackground() {
     QFETCH(int, bits);
     QFETCH(QSize, paneSize);
     QFETCH(QRect, area);
+    QFETCH(QSize, pageSize);
     YolImage image;
-    fillPage(image, {37, 23}, bits,
+    fillPage(image, pageSize, bits,
              [bits](int x, int y) { return bits == 1 ? (x * 3 + y) % 5 < 2 : varied(x, y); });
     YolDisplayEx pane;
     pane.resize(paneSize);
