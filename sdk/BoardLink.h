@@ -17,26 +17,26 @@ public:
 
 class BoardLink {
 public:
-    explicit BoardLink(Clock& clock = steadyClock()) : clock_(clock), epochMs_(clock.nowMs()) {}
+    explicit BoardLink(Clock& clock = steadyClock()) : m_clock(clock), m_epochMs(clock.nowMs()) {}
 
-    Clock& clock() const { return clock_; }
-    double epochMs() const { return epochMs_; }
+    Clock& clock() const { return m_clock; }
+    double epochMs() const { return m_epochMs; }
 
-    void attach(int board, SyncReceiver* receiver) { receivers_[board & 1] = receiver; }
+    void attach(int board, SyncReceiver* receiver) { m_receivers[board & 1] = receiver; }
     void detach(int board, SyncReceiver* receiver) {
-        if (receivers_[board & 1] == receiver)
-            receivers_[board & 1] = nullptr;
+        if (m_receivers[board & 1] == receiver)
+            m_receivers[board & 1] = nullptr;
     }
     // Board 0's sync output is the only one wired; board 1 decides whether its input listens.
     void sendSync(int fromBoard, double startMs, double doneMs) const {
-        if (fromBoard == 0 && receivers_[1])
-            receivers_[1]->syncPulse(startMs, doneMs);
+        if (fromBoard == 0 && m_receivers[1])
+            m_receivers[1]->syncPulse(startMs, doneMs);
     }
 
 private:
-    Clock& clock_;
-    double epochMs_;
-    SyncReceiver* receivers_[2] = {nullptr, nullptr};
+    Clock& m_clock;
+    double m_epochMs;
+    SyncReceiver* m_receivers[2] = {nullptr, nullptr};
 };
 
 }  // namespace yol

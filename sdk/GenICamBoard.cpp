@@ -119,7 +119,7 @@ int32_t GenICamBoard::Rig::finish(int32_t code) {
     return code;
 }
 
-GenICamBoard::GenICamBoard(int, std::shared_ptr<BoardLink>) : rig_(std::make_unique<Rig>()) {}
+GenICamBoard::GenICamBoard(int, std::shared_ptr<BoardLink>) : m_rig(std::make_unique<Rig>()) {}
 
 GenICamBoard::~GenICamBoard() {
     close();
@@ -127,7 +127,7 @@ GenICamBoard::~GenICamBoard() {
 
 int32_t GenICamBoard::open(const BoardSettings& settings, CaptureParams& initial) {
     close();
-    Rig& r = *rig_;
+    Rig& r = *m_rig;
     int32_t code = genicamSettingsFrom(settings.sourceKeys, r.keys);
     if (code == err::Ok)
         code = r.openCameras(settings);
@@ -147,22 +147,22 @@ int32_t GenICamBoard::open(const BoardSettings& settings, CaptureParams& initial
 }
 
 void GenICamBoard::close() {
-    rig_->dropFrames();
-    for (Camera& camera : rig_->cameras)
+    m_rig->dropFrames();
+    for (Camera& camera : m_rig->cameras)
         camera.close();
-    rig_->size = QSize();
+    m_rig->size = QSize();
 }
 
 int32_t GenICamBoard::apply(const CaptureParams& params) {
-    return rig_->applyToCameras(params, false);
+    return m_rig->applyToCameras(params, false);
 }
 
 QSize GenICamBoard::pageSize() const {
-    return rig_->size;
+    return m_rig->size;
 }
 
 int32_t GenICamBoard::start(YolImage& image) {
-    Rig& r = *rig_;
+    Rig& r = *m_rig;
     if (r.capturing)
         return err::CaptureInProgress;
     r.lastResult = err::Ok;
@@ -175,7 +175,7 @@ int32_t GenICamBoard::start(YolImage& image) {
 }
 
 bool GenICamBoard::busy() {
-    Rig& r = *rig_;
+    Rig& r = *m_rig;
     if (!r.capturing)
         return false;
     bool complete = true;
@@ -195,7 +195,7 @@ bool GenICamBoard::busy() {
 }
 
 int32_t GenICamBoard::wait() {
-    Rig& r = *rig_;
+    Rig& r = *m_rig;
     if (!r.capturing) {
         const int32_t result = r.lastResult;
         r.lastResult = err::Ok;
@@ -212,8 +212,8 @@ int32_t GenICamBoard::wait() {
 }
 
 void GenICamBoard::abort() {
-    rig_->dropFrames();
-    rig_->lastResult = err::Ok;
+    m_rig->dropFrames();
+    m_rig->lastResult = err::Ok;
 }
 
 }  // namespace yol

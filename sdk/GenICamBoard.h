@@ -30,7 +30,7 @@ public:
 
 private:
     struct Rig;  // the cameras and the capture in progress, behind Aravis's headers
-    std::unique_ptr<Rig> rig_;
+    std::unique_ptr<Rig> m_rig;
 };
 
 }  // namespace yol

@@ -19,7 +19,7 @@ const std::string FakePrefix = "fake:";
 }  // namespace
 
 void Camera::controlLost(ArvDevice*, gpointer self) {
-    static_cast<Camera*>(self)->lost_.store(true);
+    static_cast<Camera*>(self)->m_lost.store(true);
 }
 
 int32_t Camera::openDevice(const std::string& name, int fakeFrameRate) {
@@ -28,18 +28,18 @@ int32_t Camera::openDevice(const std::string& name, int fakeFrameRate) {
         ArvDevice* device = arv_fake_device_new(name.substr(FakePrefix.size()).c_str(), &error);
         if (!device)
             return error ? takeCode(error) : err::CameraNotFound;
-        camera_ = arv_camera_new_with_device(device, &error);
+        m_camera = arv_camera_new_with_device(device, &error);
         // The fake follows its trigger frequency while triggered and its frame rate otherwise.
         const double rate = fakeFrameRate > 0 ? fakeFrameRate : 1000.0;
         arv_fake_camera_set_trigger_frequency(
             arv_fake_device_get_fake_camera(ARV_FAKE_DEVICE(device)), rate);
         g_object_unref(device);
-        if (camera_)
-            arv_camera_set_frame_rate(camera_, rate, &error);
+        if (m_camera)
+            arv_camera_set_frame_rate(m_camera, rate, &error);
     } else {
-        camera_ = arv_camera_new(name.c_str(), &error);
+        m_camera = arv_camera_new(name.c_str(), &error);
     }
-    if (!camera_)
+    if (!m_camera)
         return error ? takeCode(error) : err::CameraNotFound;
     return takeCode(error);
 }
@@ -50,10 +50,10 @@ int32_t Camera::open(const std::string& name, int fakeFrameRate) {
         return err::CameraAccessDenied;
     int32_t code = openDevice(name, fakeFrameRate);
     if (code == err::Ok) {
-        ArvDevice* device = arv_camera_get_device(camera_);
+        ArvDevice* device = arv_camera_get_device(m_camera);
         if (claimCamera(name, device)) {
-            name_ = name;
-            lostHandler_ = g_signal_connect(device, "control-lost", G_CALLBACK(controlLost), this);
+            m_name = name;
+            m_lostHandler = g_signal_connect(device, "control-lost", G_CALLBACK(controlLost), this);
             code = configure();
         } else {
             code = err::CameraAccessDenied;
@@ -66,23 +66,23 @@ int32_t Camera::open(const std::string& name, int fakeFrameRate) {
 
 int32_t Camera::configure() {
     // Out-of-range values fail here rather than leave the camera in a state it cannot stream.
-    arv_camera_set_range_check_policy(camera_, ARV_RANGE_CHECK_POLICY_ENABLE);
+    arv_camera_set_range_check_policy(m_camera, ARV_RANGE_CHECK_POLICY_ENABLE);
     GError* error = nullptr;
-    arv_camera_set_acquisition_mode(camera_, ARV_ACQUISITION_MODE_CONTINUOUS, &error);
+    arv_camera_set_acquisition_mode(m_camera, ARV_ACQUISITION_MODE_CONTINUOUS, &error);
     if (!error)
-        arv_camera_set_pixel_format(camera_, ARV_PIXEL_FORMAT_MONO_8, &error);
-    if (!error && arv_camera_is_exposure_auto_available(camera_, nullptr))
-        arv_camera_set_exposure_time_auto(camera_, ARV_AUTO_OFF, &error);
+        arv_camera_set_pixel_format(m_camera, ARV_PIXEL_FORMAT_MONO_8, &error);
+    if (!error && arv_camera_is_exposure_auto_available(m_camera, nullptr))
+        arv_camera_set_exposure_time_auto(m_camera, ARV_AUTO_OFF, &error);
     if (!error)
-        arv_camera_get_exposure_time_bounds(camera_, &exposureMin_, &exposureMax_, &error);
+        arv_camera_get_exposure_time_bounds(m_camera, &m_exposureMin, &m_exposureMax, &error);
     if (error)
         return takeCode(error);
-    hasBlackLevel_ = arv_camera_is_black_level_available(camera_, nullptr);
-    if (hasBlackLevel_)
-        arv_camera_get_black_level_bounds(camera_, &blackMin_, &blackMax_, &error);
-    if (!error && arv_camera_is_gv_device(camera_)) {
+    m_hasBlackLevel = arv_camera_is_black_level_available(m_camera, nullptr);
+    if (m_hasBlackLevel)
+        arv_camera_get_black_level_bounds(m_camera, &m_blackMin, &m_blackMax, &error);
+    if (!error && arv_camera_is_gv_device(m_camera)) {
         // The largest packet that reaches this host; a failed probe keeps the camera's own size.
-        arv_camera_gv_auto_packet_size(camera_, nullptr);
+        arv_camera_gv_auto_packet_size(m_camera, nullptr);
     }
     return takeCode(error);
 }
@@ -90,101 +90,101 @@ int32_t Camera::configure() {
 int32_t Camera::size(int& width, int& height) {
     GError* error = nullptr;
     int x = 0, y = 0;
-    arv_camera_get_region(camera_, &x, &y, &width, &height, &error);
+    arv_camera_get_region(m_camera, &x, &y, &width, &height, &error);
     return takeCode(error);
 }
 
 int32_t Camera::startStream(int width, int height) {
     GError* error = nullptr;
-    arv_camera_set_region(camera_, 0, 0, width, height, &error);
+    arv_camera_set_region(m_camera, 0, 0, width, height, &error);
     if (error)
         return takeCode(error);
     int x = 0, y = 0;
-    arv_camera_get_region(camera_, &x, &y, &width_, &height_, &error);
+    arv_camera_get_region(m_camera, &x, &y, &m_width, &m_height, &error);
     if (error)
         return takeCode(error);
     // A camera may round a size to its own steps; the pages need exactly this one.
-    if (width_ != width || height_ != height)
+    if (m_width != width || m_height != height)
         return err::CameraValueRejected;
-    const guint payload = arv_camera_get_payload(camera_, &error);
+    const guint payload = arv_camera_get_payload(m_camera, &error);
     if (error)
         return takeCode(error);
-    stream_ = arv_camera_create_stream(camera_, nullptr, nullptr, &error);
-    if (!stream_)
+    m_stream = arv_camera_create_stream(m_camera, nullptr, nullptr, &error);
+    if (!m_stream)
         return error ? takeCode(error) : err::CameraError;
-    bufferSize_ = payload;
+    m_bufferSize = payload;
     for (int i = 0; i < FrameBuffers; ++i)
-        arv_stream_push_buffer(stream_, newFrameBuffer(payload));
+        arv_stream_push_buffer(m_stream, newFrameBuffer(payload));
     return startAcquisition();
 }
 
 int32_t Camera::startAcquisition() {
     GError* error = nullptr;
-    arv_camera_start_acquisition(camera_, &error);
-    acquiring_ = error == nullptr;
+    arv_camera_start_acquisition(m_camera, &error);
+    m_acquiring = error == nullptr;
     return takeCode(error);
 }
 
 int32_t Camera::setExposure(int microseconds) {
-    if (lost_.load())
+    if (m_lost.load())
         return err::CameraDisconnected;
     GError* error = nullptr;
     arv_camera_set_exposure_time(
-        camera_, std::clamp<double>(microseconds, exposureMin_, exposureMax_), &error);
+        m_camera, std::clamp<double>(microseconds, m_exposureMin, m_exposureMax), &error);
     return takeCode(error);
 }
 
 int32_t Camera::setBlackLevel(double level) {
-    if (lost_.load())
+    if (m_lost.load())
         return err::CameraDisconnected;
-    if (!hasBlackLevel_)
+    if (!m_hasBlackLevel)
         return err::Ok;
     GError* error = nullptr;
-    arv_camera_set_black_level(camera_, std::clamp(level, blackMin_, blackMax_), &error);
+    arv_camera_set_black_level(m_camera, std::clamp(level, m_blackMin, m_blackMax), &error);
     return takeCode(error);
 }
 
 int32_t Camera::setTrigger(int mode, const std::string& line) {
-    if (lost_.load())
+    if (m_lost.load())
         return err::CameraDisconnected;
     // Many cameras lock their trigger features while they acquire.
     GError* error = nullptr;
-    if (acquiring_) {
-        acquiring_ = false;
-        arv_camera_stop_acquisition(camera_, &error);
+    if (m_acquiring) {
+        m_acquiring = false;
+        arv_camera_stop_acquisition(m_camera, &error);
     }
     bool software = false;
     if (!error && mode == 2) {
-        arv_camera_set_trigger(camera_, line.c_str(), &error);
-    } else if (!error && arv_camera_is_software_trigger_supported(camera_, nullptr)) {
-        arv_camera_set_trigger(camera_, "Software", &error);
+        arv_camera_set_trigger(m_camera, line.c_str(), &error);
+    } else if (!error && arv_camera_is_software_trigger_supported(m_camera, nullptr)) {
+        arv_camera_set_trigger(m_camera, "Software", &error);
         software = true;
     } else if (!error) {
-        arv_camera_clear_triggers(camera_, &error);
+        arv_camera_clear_triggers(m_camera, &error);
     }
     const int32_t code = takeCode(error);
     if (code == err::Ok)
-        softwareTrigger_ = software;
-    const int32_t restarted = stream_ ? startAcquisition() : err::Ok;
+        m_softwareTrigger = software;
+    const int32_t restarted = m_stream ? startAcquisition() : err::Ok;
     return code != err::Ok ? code : restarted;
 }
 
 int32_t Camera::arm() {
     releaseFrame();
-    failure_ = err::Ok;
-    if (lost_.load())
+    m_failure = err::Ok;
+    if (m_lost.load())
         return err::CameraDisconnected;
     // What is queued now was exposed before this capture asked for a frame.
     for (int i = 0; i < 2 * FrameBuffers; ++i) {
-        ArvBuffer* stale = arv_stream_try_pop_buffer(stream_);
+        ArvBuffer* stale = arv_stream_try_pop_buffer(m_stream);
         if (!stale)
             break;
-        arv_stream_push_buffer(stream_, stale);
+        arv_stream_push_buffer(m_stream, stale);
     }
-    if (!softwareTrigger_)
+    if (!m_softwareTrigger)
         return err::Ok;
     GError* error = nullptr;
-    arv_camera_software_trigger(camera_, &error);
+    arv_camera_software_trigger(m_camera, &error);
     return takeCode(error);
 }
 
@@ -193,41 +193,41 @@ bool Camera::fits(ArvBuffer* buffer, FrameView& view) const {
     const auto* pixels = static_cast<const uint8_t*>(arv_buffer_get_image_data(buffer, &ignored));
     const auto* data = static_cast<const uint8_t*>(arv_buffer_get_data(buffer, &ignored));
     if (!pixels || arv_buffer_get_image_pixel_format(buffer) != ARV_PIXEL_FORMAT_MONO_8 ||
-        arv_buffer_get_image_width(buffer) != width_ ||
-        arv_buffer_get_image_height(buffer) != height_)
+        arv_buffer_get_image_width(buffer) != m_width ||
+        arv_buffer_get_image_height(buffer) != m_height)
         return false;
     int padX = 0, padY = 0;
     arv_buffer_get_image_padding(buffer, &padX, &padY);
-    view = FrameView{pixels, width_, height_, width_ + padX};
+    view = FrameView{pixels, m_width, m_height, m_width + padX};
     // The rows must lie inside the buffer as it was allocated, whatever size the frame claims.
-    const std::size_t needed = std::size_t(view.stride) * (height_ - 1) + width_;
-    return pixels >= data && std::size_t(pixels - data) + needed <= bufferSize_;
+    const std::size_t needed = std::size_t(view.stride) * (m_height - 1) + m_width;
+    return pixels >= data && std::size_t(pixels - data) + needed <= m_bufferSize;
 }
 
 Camera::Frame Camera::accept(ArvBuffer* buffer) {
-    failure_ = codeOf(arv_buffer_get_status(buffer));
+    m_failure = codeOf(arv_buffer_get_status(buffer));
     FrameView view;
-    if (failure_ == err::Ok && !fits(buffer, view))
-        failure_ = err::CameraError;
-    if (failure_ != err::Ok) {
-        arv_stream_push_buffer(stream_, buffer);
+    if (m_failure == err::Ok && !fits(buffer, view))
+        m_failure = err::CameraError;
+    if (m_failure != err::Ok) {
+        arv_stream_push_buffer(m_stream, buffer);
         return Frame::Failed;
     }
-    held_ = buffer;
-    frame_ = view;
+    m_held = buffer;
+    m_frame = view;
     return Frame::Held;
 }
 
 Camera::Frame Camera::poll() {
-    if (held_)
+    if (m_held)
         return Frame::Held;
-    if (failure_ != err::Ok)
+    if (m_failure != err::Ok)
         return Frame::Failed;
-    if (lost_.load()) {
-        failure_ = err::CameraDisconnected;
+    if (m_lost.load()) {
+        m_failure = err::CameraDisconnected;
         return Frame::Failed;
     }
-    ArvBuffer* buffer = arv_stream_try_pop_buffer(stream_);
+    ArvBuffer* buffer = arv_stream_try_pop_buffer(m_stream);
     return buffer ? accept(buffer) : Frame::Waiting;
 }
 
@@ -243,45 +243,45 @@ Camera::Frame Camera::waitUntil(TimePoint deadline) {
         const auto slice =
             duration_cast<microseconds>(std::min<steady_clock::duration>(left, WaitSlice));
         ArvBuffer* buffer =
-            arv_stream_timeout_pop_buffer(stream_, guint64(std::max<int64_t>(1, slice.count())));
+            arv_stream_timeout_pop_buffer(m_stream, guint64(std::max<int64_t>(1, slice.count())));
         if (buffer)
             return accept(buffer);
     }
 }
 
 void Camera::releaseFrame() {
-    if (held_)
-        arv_stream_push_buffer(stream_, held_);
-    held_ = nullptr;
-    frame_ = FrameView{};
+    if (m_held)
+        arv_stream_push_buffer(m_stream, m_held);
+    m_held = nullptr;
+    m_frame = FrameView{};
 }
 
 void Camera::close() {
     releaseFrame();
-    failure_ = err::Ok;
-    if (!camera_)
+    m_failure = err::Ok;
+    if (!m_camera)
         return;
     // A camera that is gone would only time out on every command.
-    if (acquiring_ && !lost_.load())
-        arv_camera_stop_acquisition(camera_, nullptr);
-    acquiring_ = false;
+    if (m_acquiring && !m_lost.load())
+        arv_camera_stop_acquisition(m_camera, nullptr);
+    m_acquiring = false;
     // Dropping the stream stops its thread and frees the buffers it queues.
-    if (stream_)
-        g_object_unref(stream_);
-    stream_ = nullptr;
-    ArvDevice* device = arv_camera_get_device(camera_);
-    if (lostHandler_ != 0)
-        g_signal_handler_disconnect(device, lostHandler_);
-    lostHandler_ = 0;
-    if (!name_.empty())
-        releaseCamera(name_);
-    name_.clear();
-    g_object_unref(camera_);
-    camera_ = nullptr;
-    lost_.store(false);
-    softwareTrigger_ = false;
-    width_ = height_ = 0;
-    bufferSize_ = 0;
+    if (m_stream)
+        g_object_unref(m_stream);
+    m_stream = nullptr;
+    ArvDevice* device = arv_camera_get_device(m_camera);
+    if (m_lostHandler != 0)
+        g_signal_handler_disconnect(device, m_lostHandler);
+    m_lostHandler = 0;
+    if (!m_name.empty())
+        releaseCamera(m_name);
+    m_name.clear();
+    g_object_unref(m_camera);
+    m_camera = nullptr;
+    m_lost.store(false);
+    m_softwareTrigger = false;
+    m_width = m_height = 0;
+    m_bufferSize = 0;
 }
 
 }  // namespace yol::genicam

@@ -49,8 +49,8 @@ public:
     int32_t arm();
     Frame poll();
     Frame waitUntil(TimePoint deadline);  // Waiting only once the deadline has passed
-    int32_t failure() const { return failure_; }
-    const FrameView& frame() const { return frame_; }
+    int32_t failure() const { return m_failure; }
+    const FrameView& frame() const { return m_frame; }
     void releaseFrame();
 
 private:
@@ -61,23 +61,23 @@ private:
     bool fits(ArvBuffer* buffer, FrameView& view) const;
     Frame accept(ArvBuffer* buffer);
 
-    std::string name_;
-    ArvCamera* camera_ = nullptr;
-    ArvStream* stream_ = nullptr;
-    gulong lostHandler_ = 0;
-    std::atomic<bool> lost_{false};
-    bool softwareTrigger_ = false;
-    bool acquiring_ = false;
-    int width_ = 0;
-    int height_ = 0;
-    std::size_t bufferSize_ = 0;
-    double exposureMin_ = 0, exposureMax_ = 0;
-    double blackMin_ = 0, blackMax_ = 0;
-    bool hasBlackLevel_ = false;
+    std::string m_name;
+    ArvCamera* m_camera = nullptr;
+    ArvStream* m_stream = nullptr;
+    gulong m_lostHandler = 0;
+    std::atomic<bool> m_lost{false};
+    bool m_softwareTrigger = false;
+    bool m_acquiring = false;
+    int m_width = 0;
+    int m_height = 0;
+    std::size_t m_bufferSize = 0;
+    double m_exposureMin = 0, m_exposureMax = 0;
+    double m_blackMin = 0, m_blackMax = 0;
+    bool m_hasBlackLevel = false;
 
-    ArvBuffer* held_ = nullptr;
-    FrameView frame_;
-    int32_t failure_ = 0;
+    ArvBuffer* m_held = nullptr;
+    FrameView m_frame;
+    int32_t m_failure = 0;
 };
 
 }  // namespace yol::genicam

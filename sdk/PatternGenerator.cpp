@@ -108,102 +108,102 @@ int sceneRaw(int channel, int x, int y, int width, int height) {
 
 void PatternGenerator::configure(PatternKind pattern, int width, int height, int motion,
                                  int firstChannel) {
-    pattern_ = pattern;
-    width_ = width;
-    height_ = height;
-    motion_ = motion;
-    firstChannel_ = firstChannel;
-    lutExposure_ = -1;
-    bitsLevel_ = -1;
+    m_pattern = pattern;
+    m_width = width;
+    m_height = height;
+    m_motion = motion;
+    m_firstChannel = firstChannel;
+    m_lutExposure = -1;
+    m_bitsLevel = -1;
     for (int p = 0; p < 2; ++p) {
-        sceneRaw_[p].clear();
-        sceneLevel_[p].clear();
-        sceneExposure_[p] = -1;
+        m_sceneRaw[p].clear();
+        m_sceneLevel[p].clear();
+        m_sceneExposure[p] = -1;
     }
 }
 
 void PatternGenerator::prepareLut(const CaptureParams& params) {
-    if (lutExposure_ == params.exposure && lutOffset_ == params.offset)
+    if (m_lutExposure == params.exposure && m_lutOffset == params.offset)
         return;
-    lutExposure_ = params.exposure;
-    lutOffset_ = params.offset;
-    bitsLevel_ = -1;
+    m_lutExposure = params.exposure;
+    m_lutOffset = params.offset;
+    m_bitsLevel = -1;
     for (int raw = 0; raw < 256; ++raw)
-        lut_[raw] = uint8_t(rampValue(raw, params.exposure, params.offset));
-    rampRow_.resize(size_t(width_) + 256);
-    for (size_t i = 0; i < rampRow_.size(); ++i)
-        rampRow_[i] = lut_[i & 255];
+        m_lut[raw] = uint8_t(rampValue(raw, params.exposure, params.offset));
+    m_rampRow.resize(size_t(m_width) + 256);
+    for (size_t i = 0; i < m_rampRow.size(); ++i)
+        m_rampRow[i] = m_lut[i & 255];
 }
 
 void PatternGenerator::prepareRampBits(int level) {
-    if (bitsLevel_ == level)
+    if (m_bitsLevel == level)
         return;
-    bitsLevel_ = level;
-    bitsStride_ = (width_ + 7) / 8;
-    rampBits_.resize(size_t(bitsStride_) * 256);
+    m_bitsLevel = level;
+    m_bitsStride = (m_width + 7) / 8;
+    m_rampBits.resize(size_t(m_bitsStride) * 256);
     for (int phase = 0; phase < 256; ++phase)
-        packBits(rampRow_.data() + phase, width_, level,
-                 rampBits_.data() + size_t(phase) * bitsStride_);
+        packBits(m_rampRow.data() + phase, m_width, level,
+                 m_rampBits.data() + size_t(phase) * m_bitsStride);
 }
 
 void PatternGenerator::fillRamp(QImage& image, int channel, int64_t capture,
                                 const CaptureParams& params) {
-    const int base = rampRaw(channel, capture, motion_, 0, 0);
+    const int base = rampRaw(channel, capture, m_motion, 0, 0);
     if (params.binarizeMode == 1) {
         prepareRampBits(params.binarizeLevel);
-        for (int y = 0; y < height_; ++y)
+        for (int y = 0; y < m_height; ++y)
             std::memcpy(image.scanLine(y),
-                        rampBits_.data() + size_t((y + base) & 255) * bitsStride_,
-                        size_t(bitsStride_));
+                        m_rampBits.data() + size_t((y + base) & 255) * m_bitsStride,
+                        size_t(m_bitsStride));
         return;
     }
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(image.scanLine(y), rampRow_.data() + ((y + base) & 255), size_t(width_));
+    for (int y = 0; y < m_height; ++y)
+        std::memcpy(image.scanLine(y), m_rampRow.data() + ((y + base) & 255), size_t(m_width));
 }
 
 void PatternGenerator::prepareScene(int page) {
-    std::vector<uint8_t>& raw = sceneRaw_[page];
+    std::vector<uint8_t>& raw = m_sceneRaw[page];
     if (raw.empty()) {
-        raw.resize(size_t(width_) * height_);
-        const int channel = firstChannel_ + page;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x)
-                raw[size_t(y) * width_ + x] = uint8_t(sceneRaw(channel, x, y, width_, height_));
+        raw.resize(size_t(m_width) * m_height);
+        const int channel = m_firstChannel + page;
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                raw[size_t(y) * m_width + x] = uint8_t(sceneRaw(channel, x, y, m_width, m_height));
     }
-    if (sceneExposure_[page] == lutExposure_ && sceneOffset_[page] == lutOffset_)
+    if (m_sceneExposure[page] == m_lutExposure && m_sceneOffset[page] == m_lutOffset)
         return;
-    sceneExposure_[page] = lutExposure_;
-    sceneOffset_[page] = lutOffset_;
-    std::vector<uint8_t>& level = sceneLevel_[page];
+    m_sceneExposure[page] = m_lutExposure;
+    m_sceneOffset[page] = m_lutOffset;
+    std::vector<uint8_t>& level = m_sceneLevel[page];
     level.resize(raw.size());
     for (size_t i = 0; i < raw.size(); ++i)
-        level[i] = lut_[raw[i]];
+        level[i] = m_lut[raw[i]];
 }
 
 void PatternGenerator::fillScene(QImage& image, int page, int64_t capture,
                                  const CaptureParams& params) {
     prepareScene(page);
     // The belt runs to the right: a frame is the picture rotated by the distance travelled.
-    const int shift = int((int64_t(motion_) * capture) % width_);
-    const int start = wrap(-shift, width_);
-    const uint8_t* levels = sceneLevel_[page].data();
+    const int shift = int((int64_t(m_motion) * capture) % m_width);
+    const int start = wrap(-shift, m_width);
+    const uint8_t* levels = m_sceneLevel[page].data();
     std::vector<uint8_t> row;
     if (params.binarizeMode == 1)
-        row.resize(size_t(width_));
-    for (int y = 0; y < height_; ++y) {
-        const uint8_t* src = levels + size_t(y) * width_;
+        row.resize(size_t(m_width));
+    for (int y = 0; y < m_height; ++y) {
+        const uint8_t* src = levels + size_t(y) * m_width;
         uint8_t* dst = params.binarizeMode == 1 ? row.data() : image.scanLine(y);
-        std::memcpy(dst, src + start, size_t(width_ - start));
-        std::memcpy(dst + (width_ - start), src, size_t(start));
+        std::memcpy(dst, src + start, size_t(m_width - start));
+        std::memcpy(dst + (m_width - start), src, size_t(start));
         if (params.binarizeMode == 1)
-            packBits(row.data(), width_, params.binarizeLevel, image.scanLine(y));
+            packBits(row.data(), m_width, params.binarizeLevel, image.scanLine(y));
     }
 }
 
 void PatternGenerator::fill(QImage& image, int page, int64_t capture, const CaptureParams& params) {
     prepareLut(params);
-    if (pattern_ == PatternKind::Ramp)
-        fillRamp(image, firstChannel_ + page, capture, params);
+    if (m_pattern == PatternKind::Ramp)
+        fillRamp(image, m_firstChannel + page, capture, params);
     else
         fillScene(image, page, capture, params);
 }

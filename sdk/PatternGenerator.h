@@ -37,24 +37,24 @@ private:
     void fillRamp(QImage& image, int channel, int64_t capture, const CaptureParams& params);
     void fillScene(QImage& image, int page, int64_t capture, const CaptureParams& params);
 
-    PatternKind pattern_ = PatternKind::Scene;
-    int width_ = 0;
-    int height_ = 0;
-    int motion_ = 0;
-    int firstChannel_ = 1;
+    PatternKind m_pattern = PatternKind::Scene;
+    int m_width = 0;
+    int m_height = 0;
+    int m_motion = 0;
+    int m_firstChannel = 1;
 
-    int lutExposure_ = -1;
-    int lutOffset_ = 0;
-    uint8_t lut_[256] = {};
-    std::vector<uint8_t> rampRow_;  // lut_[i & 255] for i in 0 .. width + 255
-    int bitsLevel_ = -1;
-    std::vector<uint8_t> rampBits_;  // for each phase 0..255, one packed 1-bit row
-    int bitsStride_ = 0;
+    int m_lutExposure = -1;
+    int m_lutOffset = 0;
+    uint8_t m_lut[256] = {};
+    std::vector<uint8_t> m_rampRow;  // m_lut[i & 255] for i in 0 .. width + 255
+    int m_bitsLevel = -1;
+    std::vector<uint8_t> m_rampBits;  // for each phase 0..255, one packed 1-bit row
+    int m_bitsStride = 0;
 
-    std::vector<uint8_t> sceneRaw_[2];    // raw levels, width x height, per page
-    std::vector<uint8_t> sceneLevel_[2];  // after exposure and offset
-    int sceneExposure_[2] = {-1, -1};
-    int sceneOffset_[2] = {0, 0};
+    std::vector<uint8_t> m_sceneRaw[2];    // raw levels, width x height, per page
+    std::vector<uint8_t> m_sceneLevel[2];  // after exposure and offset
+    int m_sceneExposure[2] = {-1, -1};
+    int m_sceneOffset[2] = {0, 0};
 };
 
 }  // namespace yol

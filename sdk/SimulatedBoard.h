@@ -19,8 +19,8 @@ public:
     int32_t open(const BoardSettings& settings, CaptureParams& initial) override;
     void close() override;
     int32_t apply(const CaptureParams& params) override;
-    int32_t applySetupStep() override { return settings_.setupError; }
-    QSize pageSize() const override { return {settings_.width, settings_.height}; }
+    int32_t applySetupStep() override { return m_settings.setupError; }
+    QSize pageSize() const override { return {m_settings.width, m_settings.height}; }
 
     int32_t start(YolImage& image) override;
     bool busy() override;
@@ -33,25 +33,25 @@ private:
     void syncPulse(double startMs, double doneMs) override;
     double frameTimeMs() const;
     double nextExternalPulse(double fromMs) const;
-    bool listensToSync() const { return board_ == 1 && settings_.sync == 1; }
+    bool listensToSync() const { return m_board == 1 && m_settings.sync == 1; }
     void trigger(double startMs, double doneMs);
-    double endMs() const { return state_ == State::Triggered ? doneMs_ : deadlineMs_; }
+    double endMs() const { return m_state == State::Triggered ? m_doneMs : m_deadlineMs; }
     int32_t finish();
 
-    int board_;
-    std::shared_ptr<BoardLink> link_;
-    Clock& clock_;
-    BoardSettings settings_;
-    CaptureParams params_;
-    PatternGenerator pattern_;
+    int m_board;
+    std::shared_ptr<BoardLink> m_link;
+    Clock& m_clock;
+    BoardSettings m_settings;
+    CaptureParams m_params;
+    PatternGenerator m_pattern;
 
-    State state_ = State::Idle;
-    YolImage* target_ = nullptr;
-    int64_t captures_ = 0;
-    double armedMs_ = 0;
-    double deadlineMs_ = 0;
-    double doneMs_ = 0;
-    int32_t lastResult_ = 0;  // of a capture that busy() saw end, for the wait that follows
+    State m_state = State::Idle;
+    YolImage* m_target = nullptr;
+    int64_t m_captures = 0;
+    double m_armedMs = 0;
+    double m_deadlineMs = 0;
+    double m_doneMs = 0;
+    int32_t m_lastResult = 0;  // of a capture that busy() saw end, for the wait that follows
 };
 
 }  // namespace yol

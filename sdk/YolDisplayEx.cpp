@@ -65,23 +65,23 @@ YolDisplayEx::YolDisplayEx(QWidget* parent) : QWidget(parent) {
 void YolDisplayEx::Zoom(double factor) {
     if (!std::isfinite(factor))
         throw YolError(yol::err::ArgumentOutOfRange);
-    zoom_ = factor;
+    m_zoom = factor;
 }
 
 void YolDisplayEx::AScope(int32_t on) {
     if (on != 0 && on != 1)
         throw YolError(yol::err::ArgumentOutOfRange);
-    aScope_ = on;
+    m_aScope = on;
 }
 
 void YolDisplayEx::Init() {
-    shown_ = QImage();
+    m_shown = QImage();
     update();
 }
 
 void YolDisplayEx::ShowImage(YolImage& image) {
     // A shallow copy: the board writes its next frame elsewhere while this one is shown.
-    shown_ = image.selectedPage();
+    m_shown = image.selectedPage();
     update();
 }
 
@@ -89,8 +89,8 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     // Only the part of the page under the exposed area is scaled, straight from the page itself.
-    const QRectF source = yol::visibleSource(shown_.size(), zoom_, area);
-    const QRectF target(source.topLeft() * zoom_, source.size() * zoom_);
+    const QRectF source = yol::visibleSource(m_shown.size(), m_zoom, area);
+    const QRectF target(source.topLeft() * m_zoom, source.size() * m_zoom);
     // Most repaints lie wholly on the page: they then need no region of background at all.
     const QRect covered = yol::coveredPixels(target);
     if (!covered.contains(area))
@@ -98,26 +98,26 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
             painter.fillRect(r, backgroundColor());
     if (!source.isEmpty())
         drawPage(painter, target, source);
-    if (aScope_ == 1)
+    if (m_aScope == 1)
         drawAScope(painter);
     followSettingsEverywhere(event->region());
 }
 
 void YolDisplayEx::drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const {
-    if (zoom_ == 1.0 && painter.paintEngine()->type() == QPaintEngine::Raster) {
+    if (m_zoom == 1.0 && painter.paintEngine()->type() == QPaintEngine::Raster) {
         drawInBands(painter, source.toAlignedRect());
         return;
     }
-    if (zoom_ <= 1.0) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
-        painter.drawImage(target, shown_, source);
+    if (m_zoom <= 1.0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
+        painter.drawImage(target, m_shown, source);
         return;
     }
     // Enlarged, the visible part is a small piece of the page. Brought to the screen's format
     // first, it takes the painter's fast nearest-neighbour scaling instead of a conversion of
     // every screen pixel on the way.
-    const QRect part = source.toAlignedRect() & shown_.rect();
-    const QImage piece = shown_.copy(part).convertToFormat(QImage::Format_RGB32);
+    const QRect part = source.toAlignedRect() & m_shown.rect();
+    const QImage piece = m_shown.copy(part).convertToFormat(QImage::Format_RGB32);
     painter.drawImage(target, piece, source.translated(-part.topLeft()));
 }
 
@@ -130,32 +130,32 @@ void YolDisplayEx::drawInBands(QPainter& painter, const QRect& part) const {
     for (int top = part.top(); top <= part.bottom(); top += BandRows) {
         const QRect band(part.left(), top, part.width(),
                          std::min(BandRows, part.bottom() + 1 - top));
-        painter.drawImage(band.topLeft(), shown_, band);
+        painter.drawImage(band.topLeft(), m_shown, band);
     }
 }
 
 void YolDisplayEx::followSettingsEverywhere(const QRegion& painted) {
     // A repaint of part of the pane after the zoom or the A-scope changed would leave the rest
     // showing the earlier settings; the whole pane follows instead.
-    const bool changed = zoom_ != paintedZoom_ || aScope_ != paintedAScope_;
-    paintedZoom_ = zoom_;
-    paintedAScope_ = aScope_;
+    const bool changed = m_zoom != m_paintedZoom || m_aScope != m_paintedAScope;
+    m_paintedZoom = m_zoom;
+    m_paintedAScope = m_aScope;
     if (changed && !QRegion(rect()).subtracted(painted).isEmpty())
         update();
 }
 
 void YolDisplayEx::drawAScope(QPainter& painter) const {
-    if (shown_.isNull() || zoom_ <= 0)
+    if (m_shown.isNull() || m_zoom <= 0)
         return;
     painter.setRenderHint(QPainter::Antialiasing, false);
     QColor marker = traceColor();
     marker.setAlpha(110);
     painter.setPen(QPen(marker, 0));
-    const double rowY = yol::aScopeRowY(shown_, zoom_);
+    const double rowY = yol::aScopeRowY(m_shown, m_zoom);
     // From the first to the last shown pixel's centre: an aliased line lights both end pixels, so
     // ending at the image's right edge would mark one pixel of the background beside it.
-    const double shownWidth = std::min<double>(width(), shown_.width() * zoom_);
+    const double shownWidth = std::min<double>(width(), m_shown.width() * m_zoom);
     painter.drawLine(QPointF(0.5, rowY), QPointF(shownWidth - 0.5, rowY));
     painter.setPen(QPen(traceColor(), 0));
-    painter.drawPolyline(yol::aScopeTrace(shown_, zoom_, size()));
+    painter.drawPolyline(yol::aScopeTrace(m_shown, m_zoom, size()));
 }

@@ -26,16 +26,16 @@ class YolDisplayEx : public QWidget {
 public:
     explicit YolDisplayEx(QWidget* parent = nullptr);
 
-    double Zoom() const { return zoom_; }
+    double Zoom() const { return m_zoom; }
     void Zoom(double factor);
-    int32_t AScope() const { return aScope_; }
+    int32_t AScope() const { return m_aScope; }
     void AScope(int32_t on);
 
     void Init();
     void ShowImage(YolImage& image);
 
     // What the pane shows now: a copy of the page as it was at the last ShowImage.
-    const QImage& shownImage() const { return shown_; }
+    const QImage& shownImage() const { return m_shown; }
 
     static QColor backgroundColor() { return QColor(64, 64, 64); }
     static QColor traceColor() { return QColor(0, 255, 0); }
@@ -49,10 +49,10 @@ private:
     void drawAScope(QPainter& painter) const;
     void followSettingsEverywhere(const QRegion& painted);
 
-    QImage shown_;
-    double zoom_ = 1.0;
-    int32_t aScope_ = 0;
+    QImage m_shown;
+    double m_zoom = 1.0;
+    int32_t m_aScope = 0;
     // The settings of the last paint, to tell when a partial repaint must become a whole one.
-    double paintedZoom_ = 1.0;
-    int32_t paintedAScope_ = 0;
+    double m_paintedZoom = 1.0;
+    int32_t m_paintedAScope = 0;
 };

@@ -8,9 +8,9 @@
 
 class YolError : public std::runtime_error {
 public:
-    explicit YolError(int32_t code) : std::runtime_error(yol::errorText(code)), code_(code) {}
-    int32_t code() const { return code_; }
+    explicit YolError(int32_t code) : std::runtime_error(yol::errorText(code)), m_code(code) {}
+    int32_t code() const { return m_code; }
 
 private:
-    int32_t code_;
+    int32_t m_code;
 };

@@ -49,10 +49,10 @@ void YolFileAccess::WriteImage(YolImage& image) {
     const QImage& page = image.selectedPage();
     if (page.isNull())
         throw YolError(yol::err::PageEmpty);
-    if (fileName_.isEmpty())
+    if (m_fileName.isEmpty())
         throw YolError(yol::err::FileNotNamed);
-    const QByteArray bytes = encoded(page, wantsPng(fileName_));
-    QSaveFile file(fileName_);
+    const QByteArray bytes = encoded(page, wantsPng(m_fileName));
+    QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw YolError(yol::err::FileWriteFailed);
     if (file.write(bytes) != bytes.size()) {

@@ -7,12 +7,12 @@ class YolImage;
 
 class YolFileAccess {
 public:
-    void FileName(const QString& path) { fileName_ = path; }
-    QString FileName() const { return fileName_; }
+    void FileName(const QString& path) { m_fileName = path; }
+    QString FileName() const { return m_fileName; }
 
     // Replaces the file atomically: a write that fails leaves an existing file as it was.
     void WriteImage(YolImage& image);
 
 private:
-    QString fileName_;
+    QString m_fileName;
 };

@@ -15,63 +15,63 @@ QImage::Format formatFor(int bits) {
 void YolImage::PageCount(int32_t count) {
     if (count < 1 || count > MaxPages)
         throw YolError(yol::err::PageCountOutOfRange);
-    if (count == pageCount_)
+    if (count == m_pageCount)
         return;
-    pageCount_ = count;
-    pageIndex_ = 0;
-    for (Page& p : pages_)
+    m_pageCount = count;
+    m_pageIndex = 0;
+    for (Page& p : m_pages)
         p = Page{};
-    width_ = height_ = bits_ = 0;
-    owner_ = nullptr;
+    m_width = m_height = m_bits = 0;
+    m_owner = nullptr;
 }
 
 void YolImage::PageIndex(int32_t index) {
-    if (index < 0 || index >= pageCount_)
+    if (index < 0 || index >= m_pageCount)
         throw YolError(yol::err::PageIndexOutOfRange);
-    pageIndex_ = index;
+    m_pageIndex = index;
 }
 
 const QImage& YolImage::page(int index) const {
-    if (index < 0 || index >= pageCount_)
+    if (index < 0 || index >= m_pageCount)
         throw YolError(yol::err::PageIndexOutOfRange);
-    return pages_[index].current;
+    return m_pages[index].current;
 }
 
 QImage YolImage::blankPage() const {
-    QImage image(width_, height_, formatFor(bits_));
+    QImage image(m_width, m_height, formatFor(m_bits));
     if (image.isNull())
         throw YolError(yol::err::ImageTooLarge);
-    if (bits_ == 1)
+    if (m_bits == 1)
         image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     image.fill(0);
     return image;
 }
 
 void YolImage::setup(int width, int height, int bits, const void* owner) {
-    const bool same = width == width_ && height == height_ && bits == bits_;
-    width_ = width;
-    height_ = height;
-    bits_ = bits;
-    owner_ = owner;
-    if (same && !pages_[0].current.isNull())
+    const bool same = width == m_width && height == m_height && bits == m_bits;
+    m_width = width;
+    m_height = height;
+    m_bits = bits;
+    m_owner = owner;
+    if (same && !m_pages[0].current.isNull())
         return;
     for (int i = 0; i < MaxPages; ++i) {
-        pages_[i] = Page{};
-        if (i < pageCount_)
-            pages_[i].current = blankPage();
+        m_pages[i] = Page{};
+        if (i < m_pageCount)
+            m_pages[i].current = blankPage();
     }
 }
 
 bool YolImage::hasFormat(int width, int height, int bits) const {
-    return width_ == width && height_ == height && bits_ == bits && !pages_[0].current.isNull();
+    return m_width == width && m_height == height && m_bits == bits && !m_pages[0].current.isNull();
 }
 
 bool YolImage::isSetUpFor(int width, int height, int bits, const void* owner) const {
-    return owner_ == owner && hasFormat(width, height, bits);
+    return m_owner == owner && hasFormat(width, height, bits);
 }
 
 QImage& YolImage::writablePage(int index) {
-    Page& p = pages_[index];
+    Page& p = m_pages[index];
     if (p.current.isDetached())
         return p.current;
     for (QImage& spare : p.spares) {

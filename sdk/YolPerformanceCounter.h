@@ -6,12 +6,12 @@
 class YolPerformanceCounter {
 public:
     explicit YolPerformanceCounter(yol::Clock& clock = yol::steadyClock())
-        : clock_(clock), start_(clock.nowMs()) {}
+        : m_clock(clock), m_start(clock.nowMs()) {}
 
-    void Start() { start_ = clock_.nowMs(); }
-    double GetTime() const { return clock_.nowMs() - start_; }
+    void Start() { m_start = m_clock.nowMs(); }
+    double GetTime() const { return m_clock.nowMs() - m_start; }
 
 private:
-    yol::Clock& clock_;
-    double start_;
+    yol::Clock& m_clock;
+    double m_start;
 };

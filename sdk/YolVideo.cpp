@@ -8,15 +8,15 @@
 using namespace yol;
 
 YolVideo::YolVideo(int board, std::shared_ptr<BoardLink> link)
-    : board_(board), link_(std::move(link)) {}
+    : m_board(board), m_link(std::move(link)) {}
 
 YolVideo::~YolVideo() {
-    if (source_)
-        source_->close();
+    if (m_source)
+        m_source->close();
 }
 
 void YolVideo::fail(int32_t code) {
-    lastError_ = code;
+    m_lastError = code;
     throw YolError(code);
 }
 
@@ -24,79 +24,79 @@ template <typename F>
 auto YolVideo::run(F&& body) {
     if constexpr (std::is_void_v<decltype(body())>) {
         body();
-        lastError_ = err::Ok;
+        m_lastError = err::Ok;
     } else {
         auto result = body();
-        lastError_ = err::Ok;
+        m_lastError = err::Ok;
         return result;
     }
 }
 
 void YolVideo::requireOpen() const {
-    if (!source_)
+    if (!m_source)
         const_cast<YolVideo*>(this)->fail(err::BoardNotOpen);
 }
 
 void YolVideo::Open() {
     run([&] {
-        if (source_) {
-            source_->close();
-            source_.reset();
-            capturing_ = false;
+        if (m_source) {
+            m_source->close();
+            m_source.reset();
+            m_capturing = false;
         }
         BoardSettings settings;
-        const SettingsResult read = loadBoardSettings(confFile_, board_, settings);
+        const SettingsResult read = loadBoardSettings(m_confFile, m_board, settings);
         if (read.code != 0)
             fail(read.code);
         int32_t code = 0;
-        std::unique_ptr<FrameSource> source = makeFrameSource(settings, board_, link_, code);
+        std::unique_ptr<FrameSource> source = makeFrameSource(settings, m_board, m_link, code);
         if (!source)
             fail(code);
         CaptureParams initial;
         code = source->open(settings, initial);
         if (code != 0)
             fail(code);
-        params_ = initial;
-        source_ = std::move(source);
+        m_params = initial;
+        m_source = std::move(source);
     });
 }
 
 void YolVideo::Close() {
     run([&] {
-        if (!source_)
+        if (!m_source)
             return;
-        source_->close();
-        source_.reset();
-        capturing_ = false;
+        m_source->close();
+        m_source.reset();
+        m_capturing = false;
     });
 }
 
 void YolVideo::SetupImage(YolImage& image) {
     run([&] {
         requireOpen();
-        const QSize size = source_->pageSize();
-        image.setup(size.width(), size.height(), params_.binarizeMode == 1 ? 1 : 8, this);
+        const QSize size = m_source->pageSize();
+        image.setup(size.width(), size.height(), m_params.binarizeMode == 1 ? 1 : 8, this);
     });
 }
 
 int32_t YolVideo::GetOffset() {
     return run([&] {
         requireOpen();
-        return params_.offset;
+        return m_params.offset;
     });
 }
 
 int32_t YolVideo::GetExposure() {
     return run([&] {
         requireOpen();
-        return params_.exposure;
+        return m_params.exposure;
     });
 }
 
 int32_t YolVideo::GetBinarizeLevel() {
     return run([&] {
         requireOpen();
-        return params_.binarizeLevel;
+        return m_params.binarizeLevel;
     });
 }
 
@@ -105,12 +105,12 @@ void YolVideo::setParam(int32_t CaptureParams::*field, int32_t value, int32_t mi
         requireOpen();
         if (value < min || value > max)
             fail(err::ArgumentOutOfRange);
-        CaptureParams next = params_;
+        CaptureParams next = m_params;
         next.*field = value;
-        const int32_t code = source_->apply(next);
+        const int32_t code = m_source->apply(next);
         if (code != 0)
             fail(code);
-        params_ = next;
+        m_params = next;
     });
 }
 
@@ -118,7 +118,7 @@ void YolVideo::setSetupParam(int32_t CaptureParams::*field, int32_t value, int32
                              int32_t max) {
     run([&] {
         requireOpen();
-        const int32_t code = source_->applySetupStep();
+        const int32_t code = m_source->applySetupStep();
         if (code != 0)
             fail(code);
         setParam(field, value, min, max);
@@ -151,27 +151,27 @@ void YolVideo::GrabStart(YolImage& image) {
     run([&] {
         requireOpen();
         // A capture that ended without a GrabWait (the timed path only polls board 1) is over.
-        if (capturing_ && source_->busy())
+        if (m_capturing && m_source->busy())
             fail(err::CaptureInProgress);
-        capturing_ = false;
-        const QSize size = source_->pageSize();
-        const int bits = params_.binarizeMode == 1 ? 1 : 8;
+        m_capturing = false;
+        const QSize size = m_source->pageSize();
+        const int bits = m_params.binarizeMode == 1 ? 1 : 8;
         if (!image.isSetUpFor(size.width(), size.height(), bits, this))
             fail(err::ImageNotSetUp);
-        const int32_t code = source_->start(image);
+        const int32_t code = m_source->start(image);
         if (code != 0)
             fail(code);
-        capturing_ = true;
+        m_capturing = true;
     });
 }
 
 void YolVideo::GrabWait() {
     run([&] {
         requireOpen();
-        if (!capturing_)
+        if (!m_capturing)
             return;
-        capturing_ = false;
-        const int32_t code = source_->wait();
+        m_capturing = false;
+        const int32_t code = m_source->wait();
         if (code != 0)
             fail(code);
     });
@@ -185,14 +185,14 @@ void YolVideo::Grab(YolImage& image) {
 int32_t YolVideo::GrabBusy() {
     return run([&] {
         requireOpen();
-        return int32_t(capturing_ && source_->busy() ? 1 : 0);
+        return int32_t(m_capturing && m_source->busy() ? 1 : 0);
     });
 }
 
 void YolVideo::GrabAbort() {
     run([&] {
         requireOpen();
-        source_->abort();
-        capturing_ = false;
+        m_source->abort();
+        m_capturing = false;
     });
 }

@@ -20,13 +20,13 @@ public:
     YolVideo(const YolVideo&) = delete;
     YolVideo& operator=(const YolVideo&) = delete;
 
-    virtual void VideoConfFile(const QString& path) { confFile_ = path; }
-    QString VideoConfFile() const { return confFile_; }
+    virtual void VideoConfFile(const QString& path) { m_confFile = path; }
+    QString VideoConfFile() const { return m_confFile; }
 
     virtual void Open();
     virtual void Close();
     virtual void SetupImage(YolImage& image);
-    virtual int32_t GetLastError() const { return lastError_; }
+    virtual int32_t GetLastError() const { return m_lastError; }
 
     virtual int32_t GetOffset();
     virtual void SetOffset(int32_t offset);
@@ -45,9 +45,9 @@ public:
     virtual int32_t GrabBusy();
     virtual void GrabAbort();
 
-    bool isOpen() const { return source_ != nullptr; }
-    int board() const { return board_; }
-    const yol::CaptureParams& params() const { return params_; }
+    bool isOpen() const { return m_source != nullptr; }
+    int board() const { return m_board; }
+    const yol::CaptureParams& params() const { return m_params; }
 
 private:
     template <typename F>
@@ -57,11 +57,11 @@ private:
     void setParam(int32_t yol::CaptureParams::*field, int32_t value, int32_t min, int32_t max);
     void setSetupParam(int32_t yol::CaptureParams::*field, int32_t value, int32_t min, int32_t max);
 
-    int board_;
-    std::shared_ptr<yol::BoardLink> link_;
-    QString confFile_;
-    std::unique_ptr<yol::FrameSource> source_;
-    yol::CaptureParams params_;
-    bool capturing_ = false;
-    int32_t lastError_ = 0;
+    int m_board;
+    std::shared_ptr<yol::BoardLink> m_link;
+    QString m_confFile;
+    std::unique_ptr<yol::FrameSource> m_source;
+    yol::CaptureParams m_params;
+    bool m_capturing = false;
+    int32_t m_lastError = 0;
 };

@@ -193,7 +193,7 @@ private slots:
     void noGrowthOverAThousandCaptures();
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 void TestGenICamBoard::cleanup() {
@@ -214,7 +214,7 @@ void TestGenICamBoard::openAndClose_data() {
 void TestGenICamBoard::openAndClose() {
     QFETCH(QByteArray, extra);
     QFETCH(QSize, size);
-    FakeRig rig(dir_, extra);
+    FakeRig rig(m_dir, extra);
     QCOMPARE(rig.boards[0]->GetLastError(), 0);
     QCOMPARE(rig.boards[1]->GetLastError(), 0);
     QCOMPARE(rig.setUp(), 0);
@@ -234,7 +234,7 @@ void TestGenICamBoard::openAndClose() {
 }
 
 void TestGenICamBoard::closesDuringACapture() {
-    FakeRig rig(dir_, "Width=64\nHeight=48");
+    FakeRig rig(m_dir, "Width=64\nHeight=48");
     QCOMPARE(rig.setUp(), 0);
     rig.boards[0]->GrabStart(rig.images[0]);
     rig.boards[1]->GrabStart(rig.images[1]);
@@ -264,7 +264,7 @@ void TestGenICamBoard::refusesToOpen() {
     QFETCH(QByteArray, board0);
     QFETCH(int, code);
     const QString path =
-        writeTextFile(dir_, "refused.ini", "[Rig]\nSource=GenICam\n[Board0]\n" + board0 + "\n");
+        writeTextFile(m_dir, "refused.ini", "[Rig]\nSource=GenICam\n[Board0]\n" + board0 + "\n");
     YolVideo board(0, std::make_shared<yol::BoardLink>());
     board.VideoConfFile(path);
     QCOMPARE(codeOf([&] { board.Open(); }), code);
@@ -276,7 +276,7 @@ void TestGenICamBoard::refusesToOpen() {
 }
 
 void TestGenICamBoard::missingTriggerLineFailsSetUp() {
-    FakeRig rig(dir_, "Width=64\nHeight=48\nTriggerLine=Line7");
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nTriggerLine=Line7");
     QCOMPARE(rig.openCode[1], 0);
     YolVideo& board = *rig.boards[1];
     QCOMPARE(codeOf([&] { board.SetTriggerMode(2); }), err::CameraFeatureMissing);
@@ -287,7 +287,7 @@ void TestGenICamBoard::missingTriggerLineFailsSetUp() {
 }
 
 void TestGenICamBoard::offsetWithoutBlackLevelIsIgnored() {
-    FakeRig rig(dir_, "Width=64\nHeight=48");
+    FakeRig rig(m_dir, "Width=64\nHeight=48");
     QCOMPARE(rig.setUp(), 0);
     QVERIFY(!arv_device_is_feature_available(yol::genicam::heldDevice(cameraName(1)), "BlackLevel",
                                              nullptr));
@@ -310,7 +310,7 @@ void TestGenICamBoard::exposureReachesTheCameras_data() {
 void TestGenICamBoard::exposureReachesTheCameras() {
     QFETCH(int, exposure);
     QFETCH(double, atCamera);
-    FakeRig rig(dir_, "Width=96\nHeight=40");
+    FakeRig rig(m_dir, "Width=96\nHeight=40");
     QCOMPARE(rig.setUp(), 0);
     rig.forEachBoard([&](YolVideo& board) { board.SetExposure(exposure); });
     QCOMPARE(rig.boards[1]->GetExposure(), exposure);
@@ -325,7 +325,7 @@ void TestGenICamBoard::exposureReachesTheCameras() {
 
 void TestGenICamBoard::grabFillsEachChannelFromItsCamera() {
     Fill fills[4];  // outlives the rig, whose stream threads use it
-    FakeRig rig(dir_, "Width=33\nHeight=20");
+    FakeRig rig(m_dir, "Width=33\nHeight=20");
     QCOMPARE(rig.setUp(), 0);
     for (int k = 1; k <= 4; ++k) {
         fills[k - 1] = Fill{33, 20, [k](int x, int y) { return uint8_t(40 * k + (x + y) % 7); }};
@@ -345,7 +345,7 @@ void TestGenICamBoard::grabFillsEachChannelFromItsCamera() {
 
 void TestGenICamBoard::freeRun() {
     // The free-run tick captures again and again; every capture takes a frame newer than the last.
-    FakeRig rig(dir_, "Width=64\nHeight=48\nFrameRate=200");
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=200");
     QCOMPARE(rig.setUp(), 0);
     int previous[4] = {-1, -1, -1, -1};
     for (int tick = 0; tick < 20; ++tick) {
@@ -359,7 +359,7 @@ void TestGenICamBoard::freeRun() {
 }
 
 void TestGenICamBoard::timedPathPollsTheBoard() {
-    FakeRig rig(dir_, "Width=64\nHeight=48");
+    FakeRig rig(m_dir, "Width=64\nHeight=48");
     QCOMPARE(rig.setUp(), 0);
     rig.boards[1]->GrabStart(rig.images[1]);
     rig.boards[0]->GrabStart(rig.images[0]);
@@ -371,7 +371,7 @@ void TestGenICamBoard::timedPathPollsTheBoard() {
 
 void TestGenICamBoard::cameraThatDeliversNothingTimesOut() {
     Gate gate;  // outlives the rig, whose stream thread it holds
-    FakeRig rig(dir_, "Width=64\nHeight=48\nGrabTimeout=200");
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nGrabTimeout=200");
     const auto opened = qScopeGuard([&] { gate.release(); });
     QCOMPARE(rig.setUp(), 0);
     rig.grabAll();
@@ -394,7 +394,7 @@ void TestGenICamBoard::cameraThatDeliversNothingTimesOut() {
 }
 
 void TestGenICamBoard::lostCameraFailsTheCapture() {
-    FakeRig rig(dir_, "Width=64\nHeight=48");
+    FakeRig rig(m_dir, "Width=64\nHeight=48");
     QCOMPARE(rig.setUp(), 0);
     // What Aravis reports when a camera stops answering, as when its cable is pulled.
     g_signal_emit_by_name(yol::genicam::heldDevice(cameraName(2)), "control-lost");
@@ -418,7 +418,7 @@ void TestGenICamBoard::binarizesLikeTheSimulatedRig() {
     QFETCH(int, level);
     constexpr int Width = 301, Height = 16;
     Fill fill{Width, Height, [](int x, int y) { return uint8_t((x + 37 * y) & 255); }};
-    FakeRig rig(dir_, "Width=301\nHeight=16");
+    FakeRig rig(m_dir, "Width=301\nHeight=16");
     QCOMPARE(rig.setUp(), 0);
     for (int k = 1; k <= 4; ++k)
         arv_fake_camera_set_fill_pattern(fakeCamera(k), &Fill::run, &fill);
@@ -441,7 +441,7 @@ void TestGenICamBoard::binarizesLikeTheSimulatedRig() {
 }
 
 void TestGenICamBoard::noGrowthOverAThousandCaptures() {
-    FakeRig rig(dir_, "Width=64\nHeight=48\nFrameRate=1000");
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=1000");
     QCOMPARE(rig.setUp(), 0);
     const int buffers = yol::genicam::liveFrameBuffers();
     QVERIFY(buffers > 0);

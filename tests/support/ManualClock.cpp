@@ -2,9 +2,9 @@
 #include "ManualClock.h"
 
 void ManualClock::sleepUntilMs(double deadline) {
-    ++sleeps_;
-    if (deadline > now_)
-        now_ = deadline;
+    ++m_sleeps;
+    if (deadline > m_now)
+        m_now = deadline;
     if (onSleep)
         onSleep();
 }

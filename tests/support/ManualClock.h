@@ -7,15 +7,15 @@
 
 class ManualClock final : public yol::Clock {
 public:
-    double nowMs() const override { return now_; }
+    double nowMs() const override { return m_now; }
     void sleepUntilMs(double deadline) override;
-    void advance(double ms) { now_ += ms; }
+    void advance(double ms) { m_now += ms; }
 
-    int sleeps() const { return sleeps_; }
+    int sleeps() const { return m_sleeps; }
     // Runs at every sleep, after time has moved on (for instance to let the event loop run).
     std::function<void()> onSleep;
 
 private:
-    double now_ = 1000.0;
-    int sleeps_ = 0;
+    double m_now = 1000.0;
+    int m_sleeps = 0;
 };
