@@ -67,7 +67,7 @@ private slots:
     void abortWithoutCaptureDoesNotFail();
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 void TestBoardTiming::internalTriggerTakesFrameTime_data() {
@@ -86,7 +86,7 @@ void TestBoardTiming::internalTriggerTakesFrameTime() {
     QFETCH(int, frameRate);
     QFETCH(int, exposure);
     QFETCH(double, ms);
-    TimedRig rig(dir_, "FrameRate=" + QByteArray::number(frameRate));
+    TimedRig rig(m_dir, "FrameRate=" + QByteArray::number(frameRate));
     YolVideo& board = rig.board0();
     board.SetExposure(exposure);
     YolPerformanceCounter watch(rig.clock);
@@ -133,7 +133,7 @@ void TestBoardTiming::boardOneTriggerInput() {
     QFETCH(int, sync0);
     QFETCH(int, code);
     QFETCH(double, endMs);
-    TimedRig rig(dir_, "FrameRate=30\n" + settings);
+    TimedRig rig(m_dir, "FrameRate=30\n" + settings);
     rig.setUpFourChannels(1, sync0);
     rig.clock.advance(10);
     rig.board1().GrabStart(rig.images[1]);
@@ -164,7 +164,7 @@ void TestBoardTiming::externalPulsesTriggerBoardZero() {
     QFETCH(QByteArray, settings);
     QFETCH(int, code);
     QFETCH(QList<double>, ends);
-    TimedRig rig(dir_, "FrameRate=30\n" + settings);
+    TimedRig rig(m_dir, "FrameRate=30\n" + settings);
     rig.setUpFourChannels(2);
     rig.clock.advance(10);
     for (double end : ends) {
@@ -178,7 +178,7 @@ void TestBoardTiming::externalPulsesTriggerBoardZero() {
 }
 
 void TestBoardTiming::busyWhileInProgressAndAfter() {
-    TimedRig rig(dir_, "FrameRate=10\nGrabTimeout=300");
+    TimedRig rig(m_dir, "FrameRate=10\nGrabTimeout=300");
     YolVideo& board = rig.board0();
     YolImage& image = rig.images[0];
     board.GrabStart(image);
@@ -224,7 +224,7 @@ void TestBoardTiming::abortEndsCaptureAtOnce_data() {
 void TestBoardTiming::abortEndsCaptureAtOnce() {
     QFETCH(int, board);
     QFETCH(int, trigger);
-    TimedRig rig(dir_, "FrameRate=1");
+    TimedRig rig(m_dir, "FrameRate=1");
     YolVideo& video = *rig.boards[board];
     video.SetTriggerMode(trigger);
     video.GrabStart(rig.images[board]);
@@ -244,7 +244,7 @@ void TestBoardTiming::abortEndsCaptureAtOnce() {
 }
 
 void TestBoardTiming::abortWithoutCaptureDoesNotFail() {
-    TimedRig rig(dir_, "FrameRate=0");
+    TimedRig rig(m_dir, "FrameRate=0");
     YolVideo& board = rig.board0();
     QCOMPARE(codeOf([&] { board.GrabAbort(); }), 0);  // right after Open
     board.Grab(rig.images[0]);

@@ -127,12 +127,12 @@ private slots:
     void failedWriteChangesNothing();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestImageFiles::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
 }
 
 void TestImageFiles::writesAndReadsBack_data() {
@@ -157,12 +157,12 @@ void TestImageFiles::writesAndReadsBack() {
     QFETCH(int, page);
     QFETCH(bool, existing);
     QFETCH(int, bmpBits);
-    RampSource source(*dir_);
+    RampSource source(*m_dir);
     YolImage& image = source.capture(binarize);
     image.PageIndex(page);
-    const QString path = dir_->filePath(name);
+    const QString path = m_dir->filePath(name);
     if (existing)
-        writeTextFile(*dir_, name, "an older, longer file that must be replaced whole");
+        writeTextFile(*m_dir, name, "an older, longer file that must be replaced whole");
 
     YolFileAccess writer;
     writer.FileName(path);
@@ -197,21 +197,21 @@ void TestImageFiles::failedWriteChangesNothing() {
     QFETCH(QString, target);
     QFETCH(bool, emptyPage);
     QFETCH(int, code);
-    RampSource source(*dir_);
+    RampSource source(*m_dir);
     YolImage& captured = source.capture(0);
     YolImage never;
     YolImage& image = emptyPage ? never : captured;
     YolFileAccess writer;
-    writer.FileName(dir_->filePath("keep.bmp"));
+    writer.FileName(m_dir->filePath("keep.bmp"));
     writer.WriteImage(captured);
-    QVERIFY(QDir(dir_->path()).mkpath("folder.bmp/inside"));
-    QVERIFY(QDir(dir_->path()).mkpath("folder.png"));
-    writeTextFile(*dir_, "folder.bmp/inside/note.txt", "untouched");
-    const QMap<QString, QByteArray> before = snapshot(dir_->path());
+    QVERIFY(QDir(m_dir->path()).mkpath("folder.bmp/inside"));
+    QVERIFY(QDir(m_dir->path()).mkpath("folder.png"));
+    writeTextFile(*m_dir, "folder.bmp/inside/note.txt", "untouched");
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
 
-    writer.FileName(target.isEmpty() ? QString() : dir_->filePath(target));
+    writer.FileName(target.isEmpty() ? QString() : m_dir->filePath(target));
     QCOMPARE(codeOf([&] { writer.WriteImage(image); }), code);
-    QCOMPARE(snapshot(dir_->path()), before);
+    QCOMPARE(snapshot(m_dir->path()), before);
 }
 
 QTEST_MAIN(TestImageFiles)

@@ -1,11 +1,10 @@
 // The Ramp picture of the simulated rig, pixel for pixel on all four channels, against its formula.
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "ManualClock.h"
+#include "RampCheck.h"
 #include "TestFiles.h"
 #include "YolError.h"
 #include "YolImage.h"
@@ -16,54 +15,11 @@ namespace {
 constexpr int Width = 301;  // wider than one ramp period, and not a whole number of bytes at 1 bit
 constexpr int Height = 19;
 
-struct RampSettings {
-    int exposure = 5000;
-    int offset = 0;
-    int binarize = 0;
-    int level = 128;
-    int motion = 1;
-};
-
-// The level written independently of the rig: exact decimal rounding, computed in floating point
-// with a margin far below the 1/20000 steps the value can take.
-int expectedLevel(int channel, int capture, int x, int y, const RampSettings& s) {
-    const int raw = (x + y + 64 * (channel - 1) + s.motion * capture) % 256;
-    const double v = std::floor(raw * (s.exposure / 5000.0) + s.offset / 4.0 + 0.5 + 1e-9);
-    return std::clamp(int(v), 0, 255);
-}
-
-int expectedPixel(int channel, int capture, int x, int y, const RampSettings& s) {
-    const int v = expectedLevel(channel, capture, x, y, s);
-    if (s.binarize == 0)
-        return v;
-    return v >= s.level ? 1 : 0;
-}
-
-int pixelOf(const QImage& page, int x, int y) {
-    if (page.format() == QImage::Format_Mono)
-        return page.pixelIndex(x, y);
-    return page.constScanLine(y)[x];
-}
-
-// The first pixel that is not as expected, described; empty when every pixel matches.
-QString firstMismatch(const QImage& page, int channel, int capture, const RampSettings& s) {
+// The page must have the rig's size; its pixels are then checked against the shared Ramp check.
+QString firstMismatch(const QImage& page, int channel, int capture, const RampState& s) {
     if (page.size() != QSize(Width, Height))
         return QStringLiteral("page is %1 x %2").arg(page.width()).arg(page.height());
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const int want = expectedPixel(channel, capture, x, y, s);
-            const int got = pixelOf(page, x, y);
-            if (got != want)
-                return QStringLiteral("channel %1, capture %2, (%3, %4): %5 instead of %6")
-                    .arg(channel)
-                    .arg(capture)
-                    .arg(x)
-                    .arg(y)
-                    .arg(got)
-                    .arg(want);
-        }
-    }
-    return {};
+    return rampMismatch(page, channel, capture, s);
 }
 
 // Both boards of a rig on a virtual clock, opened with a Ramp file.
@@ -81,12 +37,12 @@ struct RampRig {
             images[b].PageCount(2);
         }
     }
-    void apply(const RampSettings& s) {
+    void apply(const RampState& s) {
         for (auto& board : boards) {
             board->SetExposure(s.exposure);
             board->SetOffset(s.offset);
             board->SetBinarizeLevel(s.level);
-            board->SetBinarizeMode(s.binarize);
+            board->SetBinarizeMode(s.binarized ? 1 : 0);
         }
         for (int b = 0; b < 2; ++b)
             boards[b]->SetupImage(images[b]);
@@ -109,7 +65,7 @@ private slots:
     void captureNumberCountsStartedCapturesSinceOpen();
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 void TestRampPattern::pixelsOfAllChannels_data() {
@@ -142,8 +98,8 @@ void TestRampPattern::pixelsOfAllChannels() {
     QFETCH(int, binarize);
     QFETCH(int, level);
     QFETCH(int, motion);
-    const RampSettings s{exposure, offset, binarize, level, motion};
-    RampRig rig(dir_, motion);
+    const RampState s{exposure, offset, binarize != 0, level, motion};
+    RampRig rig(m_dir, motion);
     rig.apply(s);
     for (int capture = 1; capture <= 3; ++capture) {
         for (int b = 0; b < 2; ++b) {
@@ -158,8 +114,8 @@ void TestRampPattern::pixelsOfAllChannels() {
 }
 
 void TestRampPattern::captureNumberCountsStartedCapturesSinceOpen() {
-    const RampSettings s{5000, 0, 0, 128, 5};
-    RampRig rig(dir_, s.motion, "GrabTimeout=50\n");
+    const RampState s{5000, 0, false, 128, 5};
+    RampRig rig(m_dir, s.motion, "GrabTimeout=50\n");
     YolVideo& board = *rig.boards[0];
     YolImage& image = rig.images[0];
     rig.apply(s);

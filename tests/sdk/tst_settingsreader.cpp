@@ -64,19 +64,19 @@ private slots:
 private:
     void expectRefused(const QString& path, int32_t code);
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestSettingsReader::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
 }
 
 void TestSettingsReader::expectRefused(const QString& path, int32_t code) {
     for (int board = 0; board < 2; ++board) {
         // A board that was open before shows that a refused file also leaves it closed.
         YolVideo video(board, std::make_shared<yol::BoardLink>());
-        QCOMPARE(openWith(video, writeTextFile(*dir_, "good.ini", "")).thrown, 0);
+        QCOMPARE(openWith(video, writeTextFile(*m_dir, "good.ini", "")).thrown, 0);
         const OpenOutcome outcome = openWith(video, path);
         QCOMPARE(outcome.thrown, code);
         QCOMPARE(outcome.lastError, code);
@@ -98,12 +98,12 @@ void TestSettingsReader::refusesUnusableFile() {
     QFETCH(int, code);
     QString path;
     if (kind == "missing") {
-        path = dir_->filePath("absent.ini");
+        path = m_dir->filePath("absent.ini");
     } else if (kind == "folder") {
-        path = dir_->filePath("folder.ini");
+        path = m_dir->filePath("folder.ini");
         QVERIFY(QDir().mkdir(path));
     } else if (kind == "too large") {
-        path = writeTextFile(*dir_, "large.ini", paddedTo(yol::MaxIniFileBytes + 1, rig("")));
+        path = writeTextFile(*m_dir, "large.ini", paddedTo(yol::MaxIniFileBytes + 1, rig("")));
     }
     expectRefused(path, code);
 }
@@ -176,7 +176,7 @@ void TestSettingsReader::refusesContent_data() {
 void TestSettingsReader::refusesContent() {
     QFETCH(QByteArray, text);
     QFETCH(int, code);
-    expectRefused(writeTextFile(*dir_, "bad.ini", text), code);
+    expectRefused(writeTextFile(*m_dir, "bad.ini", text), code);
 }
 
 void TestSettingsReader::survivesGarbage_data() {
@@ -199,7 +199,7 @@ void TestSettingsReader::survivesGarbage_data() {
 void TestSettingsReader::survivesGarbage() {
     QFETCH(QByteArray, text);
     YolVideo video(0, std::make_shared<yol::BoardLink>());
-    const OpenOutcome outcome = openWith(video, writeTextFile(*dir_, "garbage.ini", text));
+    const OpenOutcome outcome = openWith(video, writeTextFile(*m_dir, "garbage.ini", text));
     QVERIFY2(outcome.thrown >= err::SettingsFileMissing && outcome.thrown <= err::SourceNotBuilt,
              qPrintable(QString::number(outcome.thrown)));
     QCOMPARE(outcome.lastError, outcome.thrown);
@@ -232,7 +232,7 @@ void TestSettingsReader::acceptsLayout_data() {
 void TestSettingsReader::acceptsLayout() {
     QFETCH(QByteArray, text);
     YolVideo video(0, std::make_shared<yol::BoardLink>());
-    const OpenOutcome outcome = openWith(video, writeTextFile(*dir_, "good.ini", text));
+    const OpenOutcome outcome = openWith(video, writeTextFile(*m_dir, "good.ini", text));
     QCOMPARE(outcome.thrown, 0);
     QCOMPARE(outcome.lastError, 0);
     QCOMPARE(video.GetExposure(), 2000);
@@ -276,7 +276,7 @@ void TestSettingsReader::boardSectionOverridesRig() {
     QFETCH(int, level);
     QFETCH(QSize, size);
     YolVideo video(board, std::make_shared<yol::BoardLink>());
-    QCOMPARE(openWith(video, writeTextFile(*dir_, "rig.ini", text)).thrown, 0);
+    QCOMPARE(openWith(video, writeTextFile(*m_dir, "rig.ini", text)).thrown, 0);
     QCOMPARE(video.GetExposure(), exposure);
     QCOMPARE(video.GetOffset(), offset);
     QCOMPARE(video.GetBinarizeLevel(), level);
