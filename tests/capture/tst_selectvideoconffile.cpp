@@ -3,6 +3,7 @@
 #include "FakeDrives.h"
 #include "FileList.h"
 #include "FolderList.h"
+#include "ModalDialog.h"
 #include "Paths.h"
 #include "RecordingMessageBoxes.h"
 #include "Twips.h"
@@ -18,23 +19,6 @@
 #include <cerrno>
 
 namespace {
-
-// Shows the dialog modally and runs steps once it is up; the close box ends it if they did not.
-template <class Steps>
-void whileShown(frmSelectVideoConfFile& dialog, QWidget* parent, Steps steps) {
-    bool ran = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        ran = QApplication::activeModalWidget() == &dialog;
-        if (ran) {
-            steps();
-        }
-        if (dialog.isVisible()) {
-            dialog.close();
-        }
-    });
-    dialog.showModal(parent);
-    QVERIFY(ran);
-}
 
 QStringList texts(const QListWidget& list) {
     QStringList result;

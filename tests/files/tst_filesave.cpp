@@ -4,6 +4,7 @@
 #include "FakeDrives.h"
 #include "FileList.h"
 #include "FolderList.h"
+#include "ModalDialog.h"
 #include "Paths.h"
 #include "RecordingMessageBoxes.h"
 #include "Twips.h"
@@ -20,23 +21,6 @@
 #include <cerrno>
 
 namespace {
-
-// Shows the dialog modally and runs steps once it is up; the close box ends it if they did not.
-template <class Steps>
-void whileShown(frmFileSave& dialog, QWidget* parent, Steps steps) {
-    bool ran = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        ran = QApplication::activeModalWidget() == &dialog;
-        if (ran) {
-            steps();
-        }
-        if (dialog.isVisible()) {
-            dialog.close();
-        }
-    });
-    dialog.showModal(parent);
-    QVERIFY(ran);
-}
 
 void clickItem(QListWidget* list, const QString& text, bool twice = false) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
