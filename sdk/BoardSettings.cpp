@@ -156,6 +156,9 @@ SettingsResult applySection(const IniSection& section, SourceKind source, BoardS
 SettingsResult boardSettingsFrom(const IniDocument& document, int board, BoardSettings& out) {
     out = BoardSettings{};
     const SourceKind source[2] = {effectiveSource(document, 0), effectiveSource(document, 1)};
+    // [Rig] speaks to both boards: it may hold the keys of either board's source.
+    const bool anyGenICam = source[0] == SourceKind::GenICam || source[1] == SourceKind::GenICam;
+    const SourceKind rigSource = anyGenICam ? SourceKind::GenICam : SourceKind::Simulator;
     // Every section is checked, so that both boards accept or refuse the same file; only [Rig]
     // and this board's own section are applied, in that order.
     BoardSettings rig, own, other;
@@ -163,7 +166,7 @@ SettingsResult boardSettingsFrom(const IniDocument& document, int board, BoardSe
         const int owner = boardOfSection(section.name);
         if (section.name != QLatin1String("Rig") && owner < 0)
             return {err::SettingsUnknownSection, section.line};
-        const SourceKind judgedBy = owner < 0 ? source[board] : source[owner];
+        const SourceKind judgedBy = owner < 0 ? rigSource : source[owner];
         BoardSettings& scratch = owner < 0 ? rig : owner == board ? own : other;
         const SettingsResult r = applySection(section, judgedBy, scratch);
         if (r.code != 0)
@@ -171,7 +174,7 @@ SettingsResult boardSettingsFrom(const IniDocument& document, int board, BoardSe
     }
     for (const IniSection& section : document.sections)
         if (section.name == QLatin1String("Rig"))
-            applySection(section, source[board], out);
+            applySection(section, rigSource, out);
     for (const IniSection& section : document.sections)
         if (boardOfSection(section.name) == board)
             applySection(section, source[board], out);

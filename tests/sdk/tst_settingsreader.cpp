@@ -5,6 +5,7 @@
 #include <QTest>
 #include <memory>
 
+#include "BoardSettings.h"
 #include "ErrorCodes.h"
 #include "IniFile.h"
 #include "TestFiles.h"
@@ -60,6 +61,7 @@ private slots:
     void acceptsLayout();
     void boardSectionOverridesRig_data();
     void boardSectionOverridesRig();
+    void rigMayHoldEitherBoardsSourceKeys();
 
 private:
     void expectRefused(const QString& path, int32_t code);
@@ -283,6 +285,18 @@ void TestSettingsReader::boardSectionOverridesRig() {
     YolImage image;
     video.SetupImage(image);
     QCOMPARE(QSize(image.ImageWidth(), image.ImageHeight()), size);
+}
+
+// A camera key in [Rig] with only board 1 on cameras: both boards read the file the same way.
+void TestSettingsReader::rigMayHoldEitherBoardsSourceKeys() {
+    yol::IniDocument document;
+    QCOMPARE(yol::parseIni("[Rig]\nCamera0=cam-a\n[Board1]\nSource=GenICam\n", document).code, 0);
+    for (int board = 0; board < 2; ++board) {
+        yol::BoardSettings settings;
+        QCOMPARE(yol::boardSettingsFrom(document, board, settings).code, 0);
+        QCOMPARE(settings.source,
+                 board == 0 ? yol::SourceKind::Simulator : yol::SourceKind::GenICam);
+    }
 }
 
 QTEST_MAIN(TestSettingsReader)
