@@ -32,9 +32,9 @@ auto YolVideo::run(F&& body) {
     }
 }
 
-void YolVideo::requireOpen() const {
+void YolVideo::requireOpen() {
     if (!m_source)
-        const_cast<YolVideo*>(this)->fail(err::BoardNotOpen);
+        fail(err::BoardNotOpen);
 }
 
 void YolVideo::Open() {

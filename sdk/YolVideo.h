@@ -52,7 +52,7 @@ public:
 private:
     template <typename F>
     auto run(F&& body);
-    void requireOpen() const;
+    void requireOpen();
     void fail(int32_t code);
     void setParam(int32_t yol::CaptureParams::*field, int32_t value, int32_t min, int32_t max);
     void setSetupParam(int32_t yol::CaptureParams::*field, int32_t value, int32_t min, int32_t max);

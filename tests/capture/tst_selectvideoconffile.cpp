@@ -7,6 +7,7 @@
 #include "Paths.h"
 #include "RecordingMessageBoxes.h"
 #include "Twips.h"
+#include "UserInput.h"
 #include "frmSelectVideoConfFile.h"
 
 #include <QApplication>
@@ -26,17 +27,6 @@ QStringList texts(const QListWidget& list) {
         result.append(list.item(i)->text());
     }
     return result;
-}
-
-void clickItem(QListWidget* list, const QString& text, bool twice = false) {
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    const QPoint at = list->visualItemRect(found.first()).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    if (twice) {
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    }
 }
 
 }  // namespace

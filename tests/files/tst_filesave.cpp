@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "RecordingMessageBoxes.h"
 #include "Twips.h"
+#include "UserInput.h"
 #include "frmFileSave.h"
 
 #include <QApplication>
@@ -21,17 +22,6 @@
 #include <cerrno>
 
 namespace {
-
-void clickItem(QListWidget* list, const QString& text, bool twice = false) {
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    const QPoint at = list->visualItemRect(found.first()).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    if (twice) {
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    }
-}
 
 // The dialog's controls, found by name as a user would find them by place.
 struct Controls {

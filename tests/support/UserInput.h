@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QSlider>
 #include <QTest>
 
@@ -27,4 +28,16 @@ inline void chooseEntry(QComboBox* list, int index) {
         QTest::keyClick(list, Qt::Key_Down);
     for (int i = 0; i < list->count() && list->currentIndex() > index; ++i)
         QTest::keyClick(list, Qt::Key_Up);
+}
+
+// Clicks the list's item of that text, or double-clicks it when `twice`.
+inline void clickItem(QListWidget* list, const QString& text, bool twice = false) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    const QPoint at = list->visualItemRect(found.first()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (twice) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    }
 }
