@@ -187,7 +187,7 @@ void PatternGenerator::fillScene(QImage& image, int page, int64_t capture,
     const int shift = int((int64_t(m_motion) * capture) % m_width);
     const int start = wrap(-shift, m_width);
     const uint8_t* levels = m_sceneLevel[page].data();
-    std::vector<uint8_t> row;
+    std::vector<uint8_t>& row = m_binarizeRow;
     if (params.binarizeMode == 1)
         row.resize(size_t(m_width));
     for (int y = 0; y < m_height; ++y) {

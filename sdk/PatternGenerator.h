@@ -53,6 +53,8 @@ private:
 
     std::vector<uint8_t> m_sceneRaw[2];    // raw levels, width x height, per page
     std::vector<uint8_t> m_sceneLevel[2];  // after exposure and offset
+    std::vector<uint8_t>
+        m_binarizeRow;  // one row of levels on its way to bits, kept between frames
     int m_sceneExposure[2] = {-1, -1};
     int m_sceneOffset[2] = {0, 0};
 };
