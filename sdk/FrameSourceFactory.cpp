@@ -2,10 +2,10 @@
 #include "FrameSourceFactory.h"
 
 #include "ErrorCodes.h"
-#include "SimulatedBoard.h"
+#include "simulator/SimulatedBoard.h"
 
 #ifdef YOL_HAVE_ARAVIS
-#include "GenICamBoard.h"
+#include "genicam/GenICamBoard.h"
 #endif
 
 namespace yol {

@@ -3,7 +3,7 @@
 #ifdef YOL_HAVE_ARAVIS
 #include <arv.h>  // GLib before Qt, whose `signals` keyword its headers would meet
 
-#include "GenICamRegistry.h"
+#include "genicam/GenICamRegistry.h"
 #endif
 
 #include <QScopeGuard>

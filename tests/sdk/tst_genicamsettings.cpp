@@ -5,7 +5,7 @@
 #include "ErrorCodes.h"
 
 #ifdef YOL_HAVE_ARAVIS
-#include "GenICamSettings.h"
+#include "genicam/GenICamSettings.h"
 
 namespace err = yol::err;
 using Keys = QMap<QString, QString>;
