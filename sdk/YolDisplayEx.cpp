@@ -20,28 +20,36 @@ int levelAt(const QImage& page, int x, int y) {
 }
 }  // namespace
 
-QRectF visibleSource(QSize image, double zoom, QRectF paneArea) {
+QRectF visibleSource(QSize image, double zoom, QRectF paneArea, QPointF origin) {
     if (zoom <= 0 || image.isEmpty())
         return {};
-    const QRectF shown(0, 0, image.width() * zoom, image.height() * zoom);
+    const QRectF shown(-origin * zoom, QSizeF(image) * zoom);
     const QRectF visible = shown.intersected(paneArea);
     if (visible.isEmpty())
         return {};
-    return {visible.x() / zoom, visible.y() / zoom, visible.width() / zoom,
-            visible.height() / zoom};
+    return {origin + visible.topLeft() / zoom, visible.size() / zoom};
 }
 
-QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane) {
+int aScopeRowOf(const QImage& page, int row) {
+    return row >= 0 && row < page.height() ? row : page.height() / 2;
+}
+
+double traceY(double level, int paneHeight) {
+    const double bottom = paneHeight - 1;
+    return bottom - level * bottom / 255.0;
+}
+
+QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane, QPointF origin, int row) {
     QPolygonF trace;
     if (page.isNull() || zoom <= 0 || pane.isEmpty())
         return trace;
-    const int row = page.height() / 2;
-    const int shownWidth = int(std::min<double>(pane.width(), std::ceil(page.width() * zoom)));
-    const double bottom = pane.height() - 1;
+    const int sampled = aScopeRowOf(page, row);
+    const double shownRight = (page.width() - origin.x()) * zoom;
+    const int shownWidth = int(std::clamp<double>(std::ceil(shownRight), 0, pane.width()));
     trace.reserve(shownWidth);
     for (int x = 0; x < shownWidth; ++x) {
-        const int source = std::min(page.width() - 1, int(x / zoom));
-        trace.append(QPointF(x + 0.5, bottom - levelAt(page, source, row) * bottom / 255.0));
+        const int source = std::clamp(int(std::floor(origin.x() + x / zoom)), 0, page.width() - 1);
+        trace.append(QPointF(x + 0.5, traceY(levelAt(page, source, sampled), pane.height())));
     }
     return trace;
 }
@@ -52,8 +60,8 @@ QRect coveredPixels(const QRectF& target) {
     return QRect(topLeft, end - QPoint(1, 1));
 }
 
-double aScopeRowY(const QImage& page, double zoom) {
-    return (page.height() / 2 + 0.5) * zoom;
+double aScopeRowY(const QImage& page, double zoom, QPointF origin, int row) {
+    return (aScopeRowOf(page, row) + 0.5 - origin.y()) * zoom;
 }
 
 }  // namespace yol
@@ -74,6 +82,29 @@ void YolDisplayEx::AScope(int32_t on) {
     m_aScope = on;
 }
 
+void YolDisplayEx::SetViewOrigin(QPointF origin) {
+    if (origin == m_origin)
+        return;
+    m_origin = origin;
+    update();
+}
+
+void YolDisplayEx::SetAScopeRow(int row) {
+    if (row == m_aScopeRow)
+        return;
+    m_aScopeRow = row;
+    if (m_aScope == 1)
+        update();
+}
+
+void YolDisplayEx::SetLevelLine(int level) {
+    if (level == m_levelLine)
+        return;
+    m_levelLine = level;
+    if (m_aScope == 1)
+        update();
+}
+
 void YolDisplayEx::Init() {
     m_shown = QImage();
     update();
@@ -89,8 +120,8 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     // Only the part of the page under the exposed area is scaled, straight from the page itself.
-    const QRectF source = yol::visibleSource(m_shown.size(), m_zoom, area);
-    const QRectF target(source.topLeft() * m_zoom, source.size() * m_zoom);
+    const QRectF source = yol::visibleSource(m_shown.size(), m_zoom, area, m_origin);
+    const QRectF target((source.topLeft() - m_origin) * m_zoom, source.size() * m_zoom);
     // Most repaints lie wholly on the page: they then need no region of background at all.
     const QRect covered = yol::coveredPixels(target);
     if (!covered.contains(area))
@@ -98,14 +129,16 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
             painter.fillRect(r, backgroundColor());
     if (!source.isEmpty())
         drawPage(painter, target, source);
-    if (m_aScope == 1)
+    if (m_aScope == 1) {
         drawAScope(painter);
+        drawLevelLine(painter);
+    }
     followSettingsEverywhere(event->region());
 }
 
 void YolDisplayEx::drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const {
     if (m_zoom == 1.0 && painter.paintEngine()->type() == QPaintEngine::Raster) {
-        drawInBands(painter, source.toAlignedRect());
+        drawInBands(painter, source.toAlignedRect() & m_shown.rect());
         return;
     }
     if (m_zoom <= 1.0) {
@@ -130,16 +163,18 @@ void YolDisplayEx::drawInBands(QPainter& painter, const QRect& part) const {
     for (int top = part.top(); top <= part.bottom(); top += BandRows) {
         const QRect band(part.left(), top, part.width(),
                          std::min(BandRows, part.bottom() + 1 - top));
-        painter.drawImage(band.topLeft(), m_shown, band);
+        painter.drawImage(QPointF(band.topLeft()) - m_origin, m_shown, band);
     }
 }
 
 void YolDisplayEx::followSettingsEverywhere(const QRegion& painted) {
     // A repaint of part of the pane after the zoom or the A-scope changed would leave the rest
     // showing the earlier settings; the whole pane follows instead.
-    const bool changed = m_zoom != m_paintedZoom || m_aScope != m_paintedAScope;
+    const bool changed =
+        m_zoom != m_paintedZoom || m_aScope != m_paintedAScope || m_origin != m_paintedOrigin;
     m_paintedZoom = m_zoom;
     m_paintedAScope = m_aScope;
+    m_paintedOrigin = m_origin;
     if (changed && !QRegion(rect()).subtracted(painted).isEmpty())
         update();
 }
@@ -151,11 +186,25 @@ void YolDisplayEx::drawAScope(QPainter& painter) const {
     QColor marker = traceColor();
     marker.setAlpha(110);
     painter.setPen(QPen(marker, 0));
-    const double rowY = yol::aScopeRowY(m_shown, m_zoom);
+    const double rowY = yol::aScopeRowY(m_shown, m_zoom, m_origin, m_aScopeRow);
     // From the first to the last shown pixel's centre: an aliased line lights both end pixels, so
     // ending at the image's right edge would mark one pixel of the background beside it.
-    const double shownWidth = std::min<double>(width(), m_shown.width() * m_zoom);
+    const double shownWidth = shownPaneWidth();
     painter.drawLine(QPointF(0.5, rowY), QPointF(shownWidth - 0.5, rowY));
     painter.setPen(QPen(traceColor(), 0));
-    painter.drawPolyline(yol::aScopeTrace(m_shown, m_zoom, size()));
+    painter.drawPolyline(yol::aScopeTrace(m_shown, m_zoom, size(), m_origin, m_aScopeRow));
+}
+
+void YolDisplayEx::drawLevelLine(QPainter& painter) const {
+    if (m_shown.isNull() || m_zoom <= 0 || m_levelLine < 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(levelLineColor(), 0, Qt::DashLine);
+    painter.setPen(pen);
+    const double y = std::round(yol::traceY(m_levelLine, height())) + 0.5;
+    painter.drawLine(QPointF(0.5, y), QPointF(shownPaneWidth() - 0.5, y));
+}
+
+double YolDisplayEx::shownPaneWidth() const {
+    return std::clamp<double>((m_shown.width() - m_origin.x()) * m_zoom, 0, width());
 }

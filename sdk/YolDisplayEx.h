@@ -9,13 +9,20 @@
 class YolImage;
 
 namespace yol {
-// Screen-space trace of the A-scope: the page's middle row sampled across the displayed width,
-// 0 at the pane's bottom edge and 255 at its top.
-QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane);
+// A pane shows its page from `origin`, the page point at the pane's top-left corner (the pan),
+// enlarged by `zoom`: pane point p shows page point origin + p / zoom.
+
+// The row the A-scope samples: `row`, or the page's middle row when it is negative or outside.
+int aScopeRowOf(const QImage& page, int row);
+// The pane's y of a level on the A-scope's scale: 0 at the pane's bottom edge, 255 at its top.
+double traceY(double level, int paneHeight);
+// Screen-space trace of the A-scope: the A-scope row sampled across the displayed width.
+QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane, QPointF origin = {},
+                      int row = -1);
 // The pane's y of the sampled row's centre.
-double aScopeRowY(const QImage& page, double zoom);
+double aScopeRowY(const QImage& page, double zoom, QPointF origin = {}, int row = -1);
 // The part of the page that a pane of size `pane` shows at `zoom`, in page pixels.
-QRectF visibleSource(QSize image, double zoom, QRectF paneArea);
+QRectF visibleSource(QSize image, double zoom, QRectF paneArea, QPointF origin = {});
 // The pane pixels that a drawing into `target` covers completely; the pixels along its edges
 // that it covers in part get the background before the image is drawn over them.
 QRect coveredPixels(const QRectF& target);
@@ -30,6 +37,15 @@ public:
     void Zoom(double factor);
     int32_t AScope() const { return m_aScope; }
     void AScope(int32_t on);
+    // The page point at the pane's top-left corner; the caller keeps it within the page.
+    QPointF ViewOrigin() const { return m_origin; }
+    void SetViewOrigin(QPointF origin);
+    // The page row the A-scope samples; -1 for the middle row.
+    int AScopeRow() const { return m_aScopeRow; }
+    void SetAScopeRow(int row);
+    // A level (0..255) drawn across the A-scope as a dashed line; -1 for none.
+    int LevelLine() const { return m_levelLine; }
+    void SetLevelLine(int level);
 
     void Init();
     void ShowImage(YolImage& image);
@@ -39,6 +55,7 @@ public:
 
     static QColor backgroundColor() { return QColor(64, 64, 64); }
     static QColor traceColor() { return QColor(0, 255, 0); }
+    static QColor levelLineColor() { return QColor(0xFF, 0x80, 0x00); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,12 +64,18 @@ private:
     void drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const;
     void drawInBands(QPainter& painter, const QRect& part) const;
     void drawAScope(QPainter& painter) const;
+    void drawLevelLine(QPainter& painter) const;
+    double shownPaneWidth() const;  // pane pixels from the left edge to the image's right edge
     void followSettingsEverywhere(const QRegion& painted);
 
     QImage m_shown;
     double m_zoom = 1.0;
     int32_t m_aScope = 0;
+    QPointF m_origin;
+    int m_aScopeRow = -1;
+    int m_levelLine = -1;
     // The settings of the last paint, to tell when a partial repaint must become a whole one.
     double m_paintedZoom = 1.0;
     int32_t m_paintedAScope = 0;
+    QPointF m_paintedOrigin;
 };

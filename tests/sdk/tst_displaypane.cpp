@@ -110,11 +110,16 @@ void TestDisplayPane::drawsNearestNeighbour_data() {
     QTest::addColumn<QSize>("paneSize");
     QTest::addColumn<int>("bits");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("zoom 1") << 1.0 << QSize(16, 12) << 8 << true;
-    QTest::newRow("zoom 2") << 2.0 << QSize(25, 17) << 8 << true;
-    QTest::newRow("zoom 3, clipped by the pane") << 3.0 << QSize(20, 14) << 8 << true;
-    QTest::newRow("zoom 2, binarized page") << 2.0 << QSize(25, 17) << 1 << true;
-    QTest::newRow("nothing shown yet") << 1.0 << QSize(16, 12) << 8 << false;
+    QTest::addColumn<QPointF>("origin");
+    const QPointF topLeft;
+    QTest::newRow("zoom 1") << 1.0 << QSize(16, 12) << 8 << true << topLeft;
+    QTest::newRow("zoom 2") << 2.0 << QSize(25, 17) << 8 << true << topLeft;
+    QTest::newRow("zoom 3, clipped by the pane") << 3.0 << QSize(20, 14) << 8 << true << topLeft;
+    QTest::newRow("zoom 2, binarized page") << 2.0 << QSize(25, 17) << 1 << true << topLeft;
+    QTest::newRow("nothing shown yet") << 1.0 << QSize(16, 12) << 8 << false << topLeft;
+    QTest::newRow("zoom 1, panned") << 1.0 << QSize(8, 5) << 8 << true << QPointF(3, 2);
+    QTest::newRow("zoom 2, panned") << 2.0 << QSize(9, 7) << 8 << true << QPointF(4, 3);
+    QTest::newRow("zoom 2, panned, binarized") << 2.0 << QSize(9, 7) << 1 << true << QPointF(5, 1);
 }
 
 void TestDisplayPane::drawsNearestNeighbour() {
@@ -122,6 +127,7 @@ void TestDisplayPane::drawsNearestNeighbour() {
     QFETCH(QSize, paneSize);
     QFETCH(int, bits);
     QFETCH(bool, shown);
+    QFETCH(QPointF, origin);
     YolImage image;
     const QSize size(10, 7);
     // Neighbouring pixels all differ, so any blending between them shows.
@@ -131,6 +137,7 @@ void TestDisplayPane::drawsNearestNeighbour() {
     YolDisplayEx pane;
     pane.resize(paneSize);
     pane.Zoom(zoom);
+    pane.SetViewOrigin(origin);
     pane.Init();
     if (shown)
         pane.ShowImage(image);
@@ -140,7 +147,7 @@ void TestDisplayPane::drawsNearestNeighbour() {
     QCOMPARE(background, qRgb(64, 64, 64));
     for (int py = 0; py < paneSize.height(); ++py) {
         for (int px = 0; px < paneSize.width(); ++px) {
-            const int x = int(px / zoom), y = int(py / zoom);
+            const int x = int(origin.x() + px / zoom), y = int(origin.y() + py / zoom);
             QRgb want = background;
             if (shown && x < size.width() && y < size.height()) {
                 const int v = shownLevel(image.page(0), x, y);
@@ -242,28 +249,36 @@ void TestDisplayPane::visibleSource_data() {
     QTest::addColumn<QSize>("imageSize");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<QRectF>("area");
+    QTest::addColumn<QPointF>("origin");
     QTest::addColumn<QRectF>("source");
+    const QPointF topLeft;
     QTest::newRow("whole image in a larger pane")
-        << QSize(100, 80) << 1.0 << QRectF(0, 0, 200, 200) << QRectF(0, 0, 100, 80);
+        << QSize(100, 80) << 1.0 << QRectF(0, 0, 200, 200) << topLeft << QRectF(0, 0, 100, 80);
     QTest::newRow("zoom 2, pane shows the top left")
-        << QSize(100, 80) << 2.0 << QRectF(0, 0, 50, 50) << QRectF(0, 0, 25, 25);
-    QTest::newRow("zoom 0.5") << QSize(100, 80) << 0.5 << QRectF(0, 0, 100, 100)
+        << QSize(100, 80) << 2.0 << QRectF(0, 0, 50, 50) << topLeft << QRectF(0, 0, 25, 25);
+    QTest::newRow("zoom 0.5") << QSize(100, 80) << 0.5 << QRectF(0, 0, 100, 100) << topLeft
                               << QRectF(0, 0, 100, 80);
     QTest::newRow("part of the pane")
-        << QSize(100, 80) << 2.0 << QRectF(10, 20, 30, 40) << QRectF(5, 10, 15, 20);
+        << QSize(100, 80) << 2.0 << QRectF(10, 20, 30, 40) << topLeft << QRectF(5, 10, 15, 20);
+    QTest::newRow("panned, zoom 2") << QSize(100, 80) << 2.0 << QRectF(0, 0, 50, 50)
+                                    << QPointF(60, 30.5) << QRectF(60, 30.5, 25, 25);
+    QTest::newRow("panned to the right edge")
+        << QSize(100, 80) << 1.0 << QRectF(0, 0, 50, 50) << QPointF(70, 0) << QRectF(70, 0, 30, 50);
     QTest::newRow("area beyond the image")
-        << QSize(100, 80) << 1.0 << QRectF(150, 0, 20, 20) << QRectF();
-    QTest::newRow("zoom 0") << QSize(100, 80) << 0.0 << QRectF(0, 0, 50, 50) << QRectF();
-    QTest::newRow("negative zoom") << QSize(100, 80) << -1.0 << QRectF(0, 0, 50, 50) << QRectF();
-    QTest::newRow("no image") << QSize() << 1.0 << QRectF(0, 0, 50, 50) << QRectF();
+        << QSize(100, 80) << 1.0 << QRectF(150, 0, 20, 20) << topLeft << QRectF();
+    QTest::newRow("zoom 0") << QSize(100, 80) << 0.0 << QRectF(0, 0, 50, 50) << topLeft << QRectF();
+    QTest::newRow("negative zoom")
+        << QSize(100, 80) << -1.0 << QRectF(0, 0, 50, 50) << topLeft << QRectF();
+    QTest::newRow("no image") << QSize() << 1.0 << QRectF(0, 0, 50, 50) << topLeft << QRectF();
 }
 
 void TestDisplayPane::visibleSource() {
     QFETCH(QSize, imageSize);
     QFETCH(double, zoom);
     QFETCH(QRectF, area);
+    QFETCH(QPointF, origin);
     QFETCH(QRectF, source);
-    QCOMPARE(yol::visibleSource(imageSize, zoom, area), source);
+    QCOMPARE(yol::visibleSource(imageSize, zoom, area, origin), source);
 }
 
 QTEST_MAIN(TestDisplayPane)
