@@ -1,6 +1,7 @@
 // Preloaded into the unpacked program by the package test: prints what the settings-file dialog
-// shows, closes it, then closes the program. It reads the widgets through Qt's own classes and
-// their object names only, so that the program it runs in is the packaged one, unchanged.
+// shows and the names the window goes by, closes the dialog, then closes the program. It reads the
+// widgets through Qt's own classes and their object names only, so that the program it runs in is
+// the packaged one, unchanged.
 #include <QApplication>
 #include <QListWidget>
 #include <QTimer>
@@ -25,6 +26,12 @@ QString shownFolder(const QListWidget& folders) {
     for (int row = 1; row <= folders.currentRow(); ++row)
         levels.append(folders.item(row)->text());
     return QLatin1Char('/') + levels.join(QLatin1Char('/'));
+}
+
+// What a desktop matches the window to its menu entry by.
+void printIdentity() {
+    print("desktop-file", QGuiApplication::desktopFileName());
+    print("window-class", QCoreApplication::applicationName());
 }
 
 void printDialog(const QWidget& dialog) {
@@ -58,8 +65,10 @@ private:
         if (modal != nullptr) {
             if (modal->objectName() != kDialogName)
                 print("modal", modal->windowTitle());
-            else if (!m_shown)
+            else if (!m_shown) {
+                printIdentity();
                 printDialog(*modal);
+            }
             m_shown = m_shown || modal->objectName() == kDialogName;
             modal->close();
         } else if (m_shown) {

@@ -106,7 +106,11 @@ status=0
     "$root/usr/bin/yolsample" >"$work/shown" 2>"$work/stderr") || status=$?
 cat "$work/shown"
 [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "the unpacked program ended with $status"; }
+# The window goes by the names its menu entry is matched with.
+window_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 {
+    printf 'desktop-file\t%s\n' "$app_id"
+    printf 'window-class\t%s\n' "$window_class"
     printf 'title\t%s\n' "ビデオ設定ファイルの選択"
     printf 'folder\t%s\n' "$root/usr/share/yolsample/Video_IniFiles"
     for ini in "$source_dir"/settings/*.ini; do
