@@ -14,12 +14,16 @@
 #include "Drives.h"
 #include "FailureStyles.h"
 #include "MessageBoxes.h"
+#include "SettingsFolder.h"
 #include "Twips.h"
 #include "frmFileSave.h"
 #include "frmSelectVideoConfFile.h"
 
 #ifndef YOL_SETTINGS_DIR
 #define YOL_SETTINGS_DIR ""
+#endif
+#ifndef YOL_SETTINGS_FROM_PROGRAM
+#define YOL_SETTINGS_FROM_PROGRAM ""
 #endif
 
 namespace {
@@ -109,7 +113,9 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     m_settingsDialog = m_services.settingsDialog;
     if (!m_settingsDialog) {
         const QString folder = m_services.settingsFolder.isEmpty()
-                                   ? QStringLiteral(YOL_SETTINGS_DIR)
+                                   ? fixedSettingsFolder(QCoreApplication::applicationDirPath(),
+                                                         QStringLiteral(YOL_SETTINGS_FROM_PROGRAM),
+                                                         QStringLiteral(YOL_SETTINGS_DIR))
                                    : m_services.settingsFolder;
         m_ownSettingsDialog = std::make_unique<frmSelectVideoConfFile>(*m_messages, drives, folder);
         m_settingsDialog = m_ownSettingsDialog.get();

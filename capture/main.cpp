@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(applicationTitle());
+    // Desktops match the window to its menu entry, and so to its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(YOL_APP_ID));
     applyProgramFont();
     frmMain window;
     window.load();
