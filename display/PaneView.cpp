@@ -14,6 +14,13 @@ double room(int pageLength, int paneLength, double zoom) {
     return free > 1e-9 ? free : 0.0;
 }
 
+// The page pixel along one axis whose span holds the pane pixel's centre `c`. A centre on the
+// border of two page pixels, as every fifth one is at 2.5, shows the one before it: the painter's
+// fixed-point scaling rounds down there.
+int shownIndex(double c) {
+    return int(std::ceil(c)) - 1;
+}
+
 }  // namespace
 
 QPointF pagePointAt(QPointF panePoint, double zoom, QPointF origin) {
@@ -24,7 +31,7 @@ std::optional<QPoint> pagePixelAt(QPoint panePixel, double zoom, QPointF origin,
     if (zoom <= 0 || page.isEmpty())
         return std::nullopt;
     const QPointF p = pagePointAt(QPointF(panePixel) + QPointF(0.5, 0.5), zoom, origin);
-    const QPoint pixel(int(std::floor(p.x())), int(std::floor(p.y())));
+    const QPoint pixel(shownIndex(p.x()), shownIndex(p.y()));
     if (!QRect(QPoint(), page).contains(pixel))
         return std::nullopt;
     return pixel;

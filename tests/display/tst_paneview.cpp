@@ -40,13 +40,18 @@ void TestPaneView::pagePixelAt_data() {
     QTest::newRow("1, right of the page") << QPoint(40, 0) << 1.0 << QPointF() << small << None;
     QTest::newRow("1, below the page") << QPoint(0, 24) << 1.0 << QPointF() << small << None;
     QTest::newRow("left of the page") << QPoint(-1, 5) << 1.0 << QPointF() << small << None;
-    // At 2.5 the pane pixel 1 spans page 0.4 to 0.8, pixel 2 spans 0.8 to 1.2: its centre decides.
+    // At 2.5 the pane pixel 1 spans page 0.4 to 0.8; pixel 2 spans 0.8 to 1.2, centred on the
+    // border of page pixels 0 and 1.
     QTest::newRow("2.5, in page pixel 0")
         << QPoint(1, 1) << 2.5 << QPointF() << vga << std::optional(QPoint(0, 0));
     QTest::newRow("2.5, centre on the border")
-        << QPoint(2, 2) << 2.5 << QPointF() << vga << std::optional(QPoint(1, 1));
-    QTest::newRow("2.5") << QPoint(101, 37) << 2.5 << QPointF() << vga
+        << QPoint(2, 2) << 2.5 << QPointF() << vga << std::optional(QPoint(0, 0));
+    QTest::newRow("2.5, past the border")
+        << QPoint(3, 3) << 2.5 << QPointF() << vga << std::optional(QPoint(1, 1));
+    QTest::newRow("2.5") << QPoint(101, 38) << 2.5 << QPointF() << vga
                          << std::optional(QPoint(40, 15));
+    QTest::newRow("2.5, panned, centre on a border")
+        << QPoint(4, 0) << 2.5 << QPointF(3.2, 0) << vga << std::optional(QPoint(4, 0));
     QTest::newRow("0.4, a fit") << QPoint(100, 50) << 0.4 << QPointF() << vga
                                 << std::optional(QPoint(251, 126));
     QTest::newRow("0.4, below the fitted page")
