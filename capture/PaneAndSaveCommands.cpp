@@ -8,7 +8,6 @@
 #include "FailureStyles.h"
 #include "ImageSaving.h"
 #include "PaneCommands.h"
-#include "PaneInspector.h"
 #include "frmMain.h"
 
 namespace {
@@ -21,7 +20,8 @@ QSizeF outerSizeInTwips(const QWidget* window) {
 
 void frmMain::createInspection() {
     m_view = std::make_unique<yol::SharedView>(panes());
-    new yol::PaneInspector(panes(), *m_view, {cmdDispMinus, cmdDispPlus, chkAScope}, this);
+    m_inspector = std::make_unique<yol::PaneInspector>(
+        panes(), *m_view, yol::PaneInspector::Controls{cmdDispMinus, cmdDispPlus, chkAScope});
 }
 
 // After every set-up, successful or not: the view for the pages it left, and the level of each

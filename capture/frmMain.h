@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "MainWindowServices.h"
+#include "PaneInspector.h"
 #include "SharedView.h"
 #include "TickTimer.h"
 #include "YolDisplayEx.h"
@@ -137,6 +138,8 @@ private:
     SettingsFileDialog* m_settingsDialog = nullptr;
     SaveFileDialog* m_saveDialog = nullptr;
     std::unique_ptr<yol::SharedView> m_view;
+    // Goes before the view it acts on.
+    std::unique_ptr<yol::PaneInspector> m_inspector;
     yol::Clock* m_clock = nullptr;
     bool m_inTick = false;
     bool m_closing = false;

@@ -191,6 +191,7 @@ private slots:
     void panStopsAtEachEdge();
     void zoomCommandsKeepTheTopLeftPoint_data();
     void zoomCommandsKeepTheTopLeftPoint();
+    void largerPanesKeepTheViewInRange();
     void wheelSteps_data();
     void wheelSteps();
     void clickChoosesTheAScopeRow_data();
@@ -423,6 +424,23 @@ void TestPaneInspection::zoomCommandsKeepTheTopLeftPoint() {
     QVERIFY(inspection.redrawn());
     QCOMPARE(inspection.origins(), fourTimes(origin));
     QCOMPARE(inspection.rig.boxes.count(), 0);
+}
+
+void TestPaneInspection::largerPanesKeepTheViewInRange() {
+    Inspection inspection;
+    QVERIFY(inspection.ready());
+    frmMain& w = inspection.w;
+    drag(w.YolDisplayEx1, {250, 220}, {-2000, -2000});
+    QCOMPARE(inspection.origins(), fourTimes({384, 250}));
+
+    // Panes of 350 x 370 leave 290 x 110 of room: the page's last pixel stays in the corner.
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(QSize(1001, 777) - frame);
+    QTRY_COMPARE_WITH_TIMEOUT(w.YolDisplayEx1->size(), QSize(350, 370), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(inspection.origins(), fourTimes({290, 110}), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsCurrentSettings(w), WaitMs);
+    for (int channel = 1; channel <= 4; ++channel)
+        QVERIFY(showsRamp(w, channel, {349, 369}, {639, 479}));
 }
 
 void TestPaneInspection::wheelSteps_data() {
