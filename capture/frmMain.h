@@ -138,7 +138,7 @@ private:
     SettingsFileDialog* m_settingsDialog = nullptr;
     SaveFileDialog* m_saveDialog = nullptr;
     std::unique_ptr<yol::SharedView> m_view;
-    // Goes before the view it acts on.
+    // Destroyed before the view it acts on.
     std::unique_ptr<yol::PaneInspector> m_inspector;
     yol::Clock* m_clock = nullptr;
     bool m_inTick = false;

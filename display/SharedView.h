@@ -35,6 +35,7 @@ public:
     // After a set-up: pages of another size start at 0, 0; another height brings the A-scope back
     // to the middle row.
     void followSetUp(QSize page1, QSize page2);
+    // Repaints the panes from the pages they hold.
     void repaint() const;
 
 private:
