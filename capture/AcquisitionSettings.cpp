@@ -4,6 +4,7 @@
 #include <QSlider>
 
 #include "NumberText.h"
+#include "PaneCommands.h"
 #include "frmMain.h"
 
 void frmMain::cboTrigger_Click() {
@@ -43,4 +44,5 @@ void frmMain::sldBinLevel_Scroll() {
     if (!blnVideoOpen)
         return;
     YolVideo1.SetBinarizeLevel(sldBinLevel->value());
+    yol::setBoardLevel(panes(), 0, sldBinLevel->value());
 }

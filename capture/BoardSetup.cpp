@@ -50,6 +50,7 @@ void frmMain::InitVideo() {
     strConfFilePath = m_settingsDialog->strVideoConfFilePath();
     if (!strConfFilePath.isEmpty())
         setUpBoards();
+    followSetUp();
 
     for (YolDisplayEx* pane : panes())
         step([&] { pane->Init(); });

@@ -1,6 +1,9 @@
-// The window's zoom, A-scope, resize and save handlers, over the display and file routines.
+// The window's zoom, A-scope, pointer, resize and save handlers, over the display and file
+// routines.
 #include <QCheckBox>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QSlider>
 
 #include "FailureStyles.h"
 #include "ImageSaving.h"
@@ -15,25 +18,48 @@ QSizeF outerSizeInTwips(const QWidget* window) {
 }
 }  // namespace
 
+void frmMain::createInspection() {
+    m_view = std::make_unique<yol::SharedView>(panes());
+    m_inspector = std::make_unique<yol::PaneInspector>(
+        panes(), *m_view, yol::PaneInspector::Controls{cmdDispMinus, cmdDispPlus, chkAScope});
+}
+
+// After every set-up, successful or not: the view for the pages it left, and the level of each
+// board that is open.
+void frmMain::followSetUp() {
+    m_view->followSetUp({YolImage1.ImageWidth(), YolImage1.ImageHeight()},
+                        {YolImage2.ImageWidth(), YolImage2.ImageHeight()});
+    int level1 = -1;
+    if (blnVideoOpen)
+        yol::step([&] { level1 = YolVideo2.GetBinarizeLevel(); });
+    yol::setBoardLevel(panes(), 0, blnVideoOpen ? sldBinLevel->value() : -1);
+    yol::setBoardLevel(panes(), 1, level1);
+}
+
 void frmMain::Form_Resize() {
     m_laidOutFor = frameGeometry().size();
     yol::layoutPanes(panes(), outerSizeInTwips(this), twipsPerPixel(this));
+    m_view->limitAgain();
 }
 
 void frmMain::cmdDisp1_Click() {
     yol::zoomOne(panes(), {cmdDispMinus, cmdDispPlus});
+    m_view->limitAgain();
 }
 
 void frmMain::cmdDispFull_Click() {
     yol::zoomFull(panes(), {cmdDispMinus, cmdDispPlus}, YolImage1, twipsPerPixel(this));
+    m_view->limitAgain();
 }
 
 void frmMain::cmdDispMinus_Click() {
     yol::zoomMinus(panes(), {cmdDispMinus, cmdDispPlus});
+    m_view->limitAgain();
 }
 
 void frmMain::cmdDispPlus_Click() {
     yol::zoomPlus(panes(), {cmdDispMinus, cmdDispPlus});
+    m_view->limitAgain();
 }
 
 void frmMain::chkAScope_Click() {

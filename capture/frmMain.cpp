@@ -131,6 +131,7 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("YOLSample - ビデオ同時取込 for RGT40"));
     createControls();
+    createInspection();
     connectHandlers();
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "MainWindowServices.h"
+#include "PaneInspector.h"
+#include "SharedView.h"
 #include "TickTimer.h"
 #include "YolDisplayEx.h"
 #include "YolFileAccess.h"
@@ -106,6 +108,8 @@ public:
     std::array<YolDisplayEx*, 4> panes() const {
         return {YolDisplayEx1, YolDisplayEx2, YolDisplayEx3, YolDisplayEx4};
     }
+    // The pan and A-scope row that the four panes share.
+    const yol::SharedView& sharedView() const { return *m_view; }
     MessageBoxes& messages() const { return *m_messages; }
     yol::Clock& clock() const { return *m_clock; }
     bool isClosing() const { return m_closing; }
@@ -118,11 +122,13 @@ protected:
 
 private:
     void createControls();
+    void createInspection();
     void connectHandlers();
     void setUpBoards();
     void fillSettingControls();
     void showError(const QString& text);
     void stopFreerunControls();
+    void followSetUp();
 
     MainWindowServices m_services;
     std::unique_ptr<MessageBoxes> m_ownMessages;
@@ -131,6 +137,9 @@ private:
     MessageBoxes* m_messages = nullptr;
     SettingsFileDialog* m_settingsDialog = nullptr;
     SaveFileDialog* m_saveDialog = nullptr;
+    std::unique_ptr<yol::SharedView> m_view;
+    // Destroyed before the view it acts on.
+    std::unique_ptr<yol::PaneInspector> m_inspector;
     yol::Clock* m_clock = nullptr;
     bool m_inTick = false;
     bool m_closing = false;

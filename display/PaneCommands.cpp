@@ -90,4 +90,9 @@ void setAScope(const Panes& panes, bool checked) {
         pane->AScope(checked ? 1 : 0);
 }
 
+void setBoardLevel(const Panes& panes, int board, int level) {
+    panes[2 * board]->SetLevelLine(level);
+    panes[2 * board + 1]->SetLevelLine(level);
+}
+
 }  // namespace yol

@@ -32,6 +32,8 @@ void zoomFull(const Panes& panes, ZoomButtons buttons, const YolImage& image,
 void zoomMinus(const Panes& panes, ZoomButtons buttons);
 void zoomPlus(const Panes& panes, ZoomButtons buttons);
 void setAScope(const Panes& panes, bool checked);
+// Board `board`'s binarization level on the A-scope of the panes of its two channels; -1 for none.
+void setBoardLevel(const Panes& panes, int board, int level);
 
 // The fit factor of Full: the smaller of the two axes' ratios, fy on a tie.
 double fitFactor(QSizeF panePixels, QSize image);

@@ -41,11 +41,13 @@ QStringList setUpCalls(const QString& path, const QString& stage) {
     return all.mid(0, ends.value(stage, 0));
 }
 
-// What a successful set-up does after its first capture: the two lists' handlers and the reads.
+// What a successful set-up does after its first capture: the two lists' handlers and the reads,
+// board 1's level last.
 const QStringList fillCalls = {
     "b0.SetTriggerMode(1)",     "b1.SetTriggerMode(2)",     "b0.GetExposure()",
     "b0.GetOffset()",           "b0.SetBinarizeMode(0)",    "b1.SetBinarizeMode(0)",
     "b0.SetupImage(YolImage1)", "b1.SetupImage(YolImage2)", "b0.GetBinarizeLevel()",
+    "b1.GetBinarizeLevel()",
 };
 
 QStringList entries(const QComboBox* list) {

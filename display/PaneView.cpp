@@ -1,0 +1,73 @@
+// The inspection view's maths; see PaneView.h.
+#include "PaneView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace yol {
+namespace {
+
+// How far the view may move along one axis. A fit computed in floating point may leave the page a
+// hair longer than the pane: that is no room to move, and "Full" must stay exactly at 0.
+double room(int pageLength, int paneLength, double zoom) {
+    const double free = pageLength - paneLength / zoom;
+    return free > 1e-9 ? free : 0.0;
+}
+
+// The page pixel along one axis whose span holds the pane pixel's centre `c`. A centre on the
+// border of two page pixels, as every fifth one is at 2.5, shows the one before it: the painter's
+// fixed-point scaling rounds down there.
+int shownIndex(double c) {
+    return int(std::ceil(c)) - 1;
+}
+
+}  // namespace
+
+QPointF pagePointAt(QPointF panePoint, double zoom, QPointF origin) {
+    return origin + panePoint / zoom;
+}
+
+std::optional<QPoint> pagePixelAt(QPoint panePixel, double zoom, QPointF origin, QSize page) {
+    if (zoom <= 0 || page.isEmpty())
+        return std::nullopt;
+    const QPointF p = pagePointAt(QPointF(panePixel) + QPointF(0.5, 0.5), zoom, origin);
+    const QPoint pixel(shownIndex(p.x()), shownIndex(p.y()));
+    if (!QRect(QPoint(), page).contains(pixel))
+        return std::nullopt;
+    return pixel;
+}
+
+QPointF limitedOrigin(QPointF origin, double zoom, QSize pane, QSize page) {
+    if (zoom <= 0)
+        return {};
+    const double x = std::clamp(origin.x(), 0.0, room(page.width(), pane.width(), zoom));
+    const double y = std::clamp(origin.y(), 0.0, room(page.height(), pane.height(), zoom));
+    return {x, y};
+}
+
+QPointF originKeeping(QPointF pagePoint, QPointF panePoint, double zoom, QSize pane, QSize page) {
+    if (zoom <= 0)
+        return {};
+    return limitedOrigin(pagePoint - panePoint / zoom, zoom, pane, page);
+}
+
+bool isClick(QPointF press, QPointF release) {
+    const QPointF d = release - press;
+    return QPointF::dotProduct(d, d) <= ClickDistance * ClickDistance;
+}
+
+int readoutValue(const QImage& page, QPoint pixel) {
+    if (page.format() == QImage::Format_Mono)
+        return page.pixelIndex(pixel);
+    return page.constScanLine(pixel.y())[pixel.x()];
+}
+
+QString readoutText(int channel, QPoint pixel, int value) {
+    return QStringLiteral("ch%1 x=%2 y=%3 v=%4")
+        .arg(channel)
+        .arg(pixel.x())
+        .arg(pixel.y())
+        .arg(value);
+}
+
+}  // namespace yol
