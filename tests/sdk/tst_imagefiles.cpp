@@ -1,11 +1,15 @@
-// Image files: pages written as BMP or PNG and read back pixel for pixel; writes that fail.
+// Image files: pages written as BMP or PNG and read back pixel for pixel, byte-for-byte the same
+// every time; writes that fail.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ErrorCode.h"
 #include "ManualClock.h"
@@ -95,12 +99,44 @@ QString bmpProblem(const QByteArray& bmp, int bits) {
     return {};
 }
 
+// The first padding bit of a BMP's rows that is not 0: the bits after each row's last pixel, up to
+// the row's 4-byte end.
+QString bmpPaddingProblem(const QByteArray& bmp) {
+    const int offset = int(le32(bmp, 10));
+    const int width = int(le32(bmp, 18));
+    const int height = std::abs(int(le32(bmp, 22)));
+    const int bits = le16(bmp, 28);
+    const int stride = (width * bits + 31) / 32 * 4;
+    if (bmp.size() != offset + qsizetype(stride) * height)
+        return QStringLiteral("%1 bytes for %2 rows of %3").arg(bmp.size()).arg(height).arg(stride);
+    for (int y = 0; y < height; ++y) {
+        const char* row = bmp.constData() + offset + qsizetype(y) * stride;
+        for (int bit = width * bits; bit < stride * 8; ++bit)
+            if (uchar(row[bit / 8]) & (0x80 >> (bit % 8)))
+                return QStringLiteral("row %1, bit %2 of %3").arg(y).arg(bit).arg(stride * 8);
+    }
+    return {};
+}
+
+// Leaves freed heap blocks of `bytes` full of `value`, so that the next buffer of that size handed
+// out without being cleared shows it.
+void dirtyHeap(size_t bytes, uchar value) {
+    std::vector<void*> blocks(16);
+    for (void*& block : blocks) {
+        block = std::malloc(bytes);
+        std::memset(block, value, bytes);
+    }
+    for (void* block : blocks)
+        std::free(block);
+}
+
 // One board of a Ramp rig that fills an image with two different pages.
 struct RampSource {
-    explicit RampSource(const QTemporaryDir& dir) {
-        board.VideoConfFile(writeTextFile(
-            dir, "ramp.ini",
-            "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=300\nHeight=21\nExposure=7000\n"));
+    explicit RampSource(const QTemporaryDir& dir, int width = 300) {
+        board.VideoConfFile(
+            writeTextFile(dir, "ramp.ini",
+                          "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=" + QByteArray::number(width) +
+                              "\nHeight=21\nExposure=7000\n"));
         board.Open();
         image.PageCount(2);
     }
@@ -123,6 +159,8 @@ private slots:
     void init();
     void writesAndReadsBack_data();
     void writesAndReadsBack();
+    void sameFrameSameBytes_data();
+    void sameFrameSameBytes();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
 
@@ -178,6 +216,46 @@ void TestImageFiles::writesAndReadsBack() {
     QCOMPARE(firstMismatch(image.page(page), read), QString());
     // The other page differs, so the selected one is the one that was written.
     QVERIFY(!firstMismatch(image.page(1 - page), read).isEmpty());
+}
+
+void TestImageFiles::sameFrameSameBytes_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("binarize");
+    // Rows whose pixels do not fill a whole number of 4-byte words, in both modes, and one that
+    // does.
+    for (const int width : {16, 17, 18, 19, 21, 32}) {
+        QTest::addRow("%d pixels, 8 bits", width) << width << 0;
+        QTest::addRow("%d pixels, 1 bit", width) << width << 1;
+    }
+}
+
+// Two rigs capture the same frame into pages made where the heap holds different leftovers: the
+// files of each channel are equal byte for byte, and every padding bit is 0.
+void TestImageFiles::sameFrameSameBytes() {
+    QFETCH(int, width);
+    QFETCH(int, binarize);
+    const QImage::Format format = binarize ? QImage::Format_Mono : QImage::Format_Grayscale8;
+    const size_t pageBytes = size_t(QImage(width, 21, format).sizeInBytes());
+    QByteArray files[2][2];
+    for (int run = 0; run < 2; ++run) {
+        RampSource source(*m_dir, width);
+        source.board.SetBinarizeMode(binarize);
+        dirtyHeap(pageBytes, run == 0 ? 0xA5 : 0x5A);
+        source.board.SetupImage(source.image);
+        source.board.Grab(source.image);
+        YolFileAccess writer;
+        for (int page = 0; page < 2; ++page) {
+            const QString path =
+                m_dir->filePath(QStringLiteral("run%1-ch%2.bmp").arg(run).arg(page));
+            source.image.PageIndex(page);
+            writer.FileName(path);
+            writer.WriteImage(source.image);
+            files[run][page] = contents(path);
+            QCOMPARE(bmpPaddingProblem(files[run][page]), QString());
+        }
+    }
+    QCOMPARE(files[1][0], files[0][0]);
+    QCOMPARE(files[1][1], files[0][1]);
 }
 
 void TestImageFiles::failedWriteChangesNothing_data() {
