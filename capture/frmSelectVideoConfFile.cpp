@@ -84,10 +84,14 @@ void frmSelectVideoConfFile::strVideoConfFilePath(const QString& strNewVal) {
 void frmSelectVideoConfFile::load() {
     // Every opening starts afresh; the folder of an earlier choice is not kept.
     const bool fixedExists = !m_fixedFolder.isEmpty() && QDir(m_fixedFolder).exists();
-    const QString folder = fixedExists ? m_fixedFolder : QDir::currentPath();
+    QString folder = fixedExists ? m_fixedFolder : QDir::currentPath();
+    // A process started from a folder that has since been removed has no current folder.
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStringLiteral("/");
     m_filConfFile->setPattern(QStringLiteral("*.ini"));
-    m_driveLink->showDrive(m_drives.rootOf(folder));
-    m_dirConfFile->setPath(folder);
+    // After a drive that failed, the lists stay together on the root they went back to.
+    if (m_driveLink->showDrive(m_drives.rootOf(folder)))
+        m_dirConfFile->setPath(folder);
 }
 
 void frmSelectVideoConfFile::centreOnScreen(const QWidget* parent) {

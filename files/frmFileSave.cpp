@@ -112,8 +112,8 @@ void frmFileSave::showModal(QWidget* parent) {
 void frmFileSave::load() {
     m_filFile->setPattern(m_strPattern);
     // Through the drive's root first, as a drive change always goes, then down to the folder.
-    m_driveLink->showDrive(m_drives.rootOf(m_programFolder));
-    m_dirFile->setPath(m_programFolder);
+    if (m_driveLink->showDrive(m_drives.rootOf(m_programFolder)))
+        m_dirFile->setPath(m_programFolder);
     m_txtFilename->clear();
     m_cmdCancel->setFocus();
 }

@@ -1,5 +1,6 @@
 // Settings-file dialog: where it opens, OK with and without a file, the close box, bad drives.
 #include "DriveList.h"
+#include "Drives.h"
 #include "FakeDrives.h"
 #include "FileList.h"
 #include "FolderList.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -39,6 +41,8 @@ private slots:
     void window();
     void opensFixedFolder();
     void opensCurrentFolderWithoutFixedOne();
+    void opensAtTopWithoutCurrentFolder();
+    void startDriveNotReadyOnFirstOpening();
     void okWithoutFileKeepsDialogOpen();
     void okTakesSelectedFile();
     void closeBox_data();
@@ -126,6 +130,37 @@ void TestSelectVideoConfFile::opensCurrentFolderWithoutFixedOne() {
         QCOMPARE(dialog.findChild<FolderList*>("dirConfFile")->path(), m_current);
         QCOMPARE(texts(*dialog.findChild<FileList*>("filConfFile")), QStringList{"here.ini"});
     });
+}
+
+// Started from a folder that has since been removed, the process has no current folder: the dialog
+// opens at "/" on the real file systems.
+void TestSelectVideoConfFile::opensAtTopWithoutCurrentFolder() {
+    {
+        QTemporaryDir removed;
+        QDir::setCurrent(removed.path());
+    }
+    QCOMPARE(QDir::currentPath(), QString());
+    frmSelectVideoConfFile dialog(m_boxes, systemDrives(), m_drives->root("A") + "/absent");
+    whileShown(dialog, &m_main, [&] {
+        QCOMPARE(dialog.findChild<DriveList*>("drvConfFile")->drive(), QStringLiteral("/"));
+        QCOMPARE(dialog.findChild<FolderList*>("dirConfFile")->path(), QStringLiteral("/"));
+        QCOMPARE(dialog.findChild<FileList*>("filConfFile")->path(), QStringLiteral("/"));
+    });
+    QVERIFY(m_boxes.boxes().isEmpty());
+}
+
+// The current folder's drive cannot be listed at the first opening, before the folder list has
+// shown anything: one message, and both lists at "/".
+void TestSelectVideoConfFile::startDriveNotReadyOnFirstOpening() {
+    m_drives->setNotReady(m_drives->root("B"), ENOMEDIUM);
+    frmSelectVideoConfFile dialog(m_boxes, *m_drives, m_drives->root("A") + "/absent");
+    whileShown(dialog, &m_main, [&] {
+        QCOMPARE(dialog.findChild<DriveList*>("drvConfFile")->drive(), QStringLiteral("/"));
+        QCOMPARE(dialog.findChild<FolderList*>("dirConfFile")->path(), QStringLiteral("/"));
+        QCOMPARE(dialog.findChild<FileList*>("filConfFile")->path(), QStringLiteral("/"));
+    });
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOMEDIUM), "エラー", MessageIcon::Warning}}));
 }
 
 void TestSelectVideoConfFile::okWithoutFileKeepsDialogOpen() {

@@ -64,6 +64,7 @@ private slots:
     void emptyPathAfterEarlierOk_data();
     void emptyPathAfterEarlierOk();
     void driveNotReady();
+    void programDriveNotReadyOnFirstOpening();
 
 private:
     // Types name, presses OK and returns the answer.
@@ -364,6 +365,20 @@ void TestFileSave::driveNotReady() {
         QVERIFY(!c.fil->findItems("top.bmp", Qt::MatchExactly).isEmpty());
     });
     // Plain: no icon, no title of its own.
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOMEDIUM), QString(), MessageIcon::None}}));
+}
+
+// The program's drive cannot be listed when the dialog first opens, before its folder list has
+// shown anything: one plain box, and both lists stay together at "/".
+void TestFileSave::programDriveNotReadyOnFirstOpening() {
+    m_drives->setNotReady(m_drives->root("A"), ENOMEDIUM);
+    whileShown(*m_dialog, &m_main, [&] {
+        const Controls c(*m_dialog);
+        QCOMPARE(c.drv->drive(), QStringLiteral("/"));
+        QCOMPARE(c.dir->path(), QStringLiteral("/"));
+        QCOMPARE(c.fil->path(), QStringLiteral("/"));
+    });
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOMEDIUM), QString(), MessageIcon::None}}));
 }

@@ -49,17 +49,17 @@ public:
         return m_errors.value(root, QFileInfo(root).isDir() ? 0 : ENOENT);
     }
 
-    // A path outside every fake drive belongs to the real root.
+    // A path outside every fake drive, an empty one included, gets the real file systems' answer.
     QString rootOf(const QString& path) const override {
         const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        QString found = QStringLiteral("/");
+        QString found;
         for (const QString& root : m_roots) {
             const bool inside = clean == root || clean.startsWith(root + QLatin1Char('/'));
             if (inside && root.size() > found.size()) {
                 found = root;
             }
         }
-        return found;
+        return found.isEmpty() ? systemDrives().rootOf(path) : found;
     }
 
 private:
