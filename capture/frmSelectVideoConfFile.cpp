@@ -89,6 +89,7 @@ void frmSelectVideoConfFile::load() {
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QStringLiteral("/");
     m_filConfFile->setPattern(QStringLiteral("*.ini"));
+    m_drvConfFile->reload();
     // After a drive that failed, the lists stay together on the root they went back to.
     if (m_driveLink->showDrive(m_drives.rootOf(folder)))
         m_dirConfFile->setPath(folder);

@@ -111,6 +111,7 @@ void frmFileSave::showModal(QWidget* parent) {
 
 void frmFileSave::load() {
     m_filFile->setPattern(m_strPattern);
+    m_drvFile->reload();
     // Through the drive's root first, as a drive change always goes, then down to the folder.
     if (m_driveLink->showDrive(m_drives.rootOf(m_programFolder)))
         m_dirFile->setPath(m_programFolder);

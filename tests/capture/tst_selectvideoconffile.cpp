@@ -49,6 +49,7 @@ private slots:
     void closeBox();
     void onlyOkAccepts();
     void driveNotReady();
+    void drivesReadAtEachOpening();
 
 private:
     DriveList* drv() const { return m_dialog->findChild<DriveList*>("drvConfFile"); }
@@ -244,6 +245,24 @@ void TestSelectVideoConfFile::driveNotReady() {
     });
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOMEDIUM), "エラー", MessageIcon::Warning}}));
+}
+
+// A file system mounted while the program runs shows at the next opening; one unmounted is gone.
+void TestSelectVideoConfFile::drivesReadAtEachOpening() {
+    const auto listed = [](const QComboBox* list) {
+        QStringList roots;
+        for (int i = 0; i < list->count(); ++i)
+            roots.append(list->itemText(i));
+        return roots;
+    };
+    QStringList before;
+    whileShown(*m_dialog, &m_main, [&] { before = listed(drv()); });
+    const QString stick = m_drives->mount("C");
+    m_drives->unmount("B");
+    QStringList after;
+    whileShown(*m_dialog, &m_main, [&] { after = listed(drv()); });
+    QCOMPARE(before, (QStringList{m_drives->root("A"), m_drives->root("B")}));
+    QCOMPARE(after, (QStringList{m_drives->root("A"), stick}));
 }
 
 QTEST_MAIN(TestSelectVideoConfFile)

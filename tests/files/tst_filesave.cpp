@@ -64,6 +64,7 @@ private slots:
     void emptyPathAfterEarlierOk_data();
     void emptyPathAfterEarlierOk();
     void driveNotReady();
+    void drivesReadAtEachOpening();
     void programDriveNotReadyOnFirstOpening();
 
 private:
@@ -381,6 +382,24 @@ void TestFileSave::programDriveNotReadyOnFirstOpening() {
     });
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOMEDIUM), QString(), MessageIcon::None}}));
+}
+
+// A file system mounted while the program runs shows at the next opening; one unmounted is gone.
+void TestFileSave::drivesReadAtEachOpening() {
+    const auto listed = [](const QComboBox* list) {
+        QStringList roots;
+        for (int i = 0; i < list->count(); ++i)
+            roots.append(list->itemText(i));
+        return roots;
+    };
+    QStringList before;
+    whileShown(*m_dialog, &m_main, [&] { before = listed(Controls(*m_dialog).drv); });
+    const QString stick = m_drives->mount("C");
+    m_drives->unmount("B");
+    QStringList after;
+    whileShown(*m_dialog, &m_main, [&] { after = listed(Controls(*m_dialog).drv); });
+    QCOMPARE(before, (QStringList{m_drives->root("A"), m_drives->root("B")}));
+    QCOMPARE(after, (QStringList{m_drives->root("A"), stick}));
 }
 
 QTEST_MAIN(TestFileSave)

@@ -39,6 +39,15 @@ public:
         return path;
     }
 
+    // A drive mounted after the start (a USB stick, say), listed after the others.
+    QString mount(const QString& name) {
+        QDir(m_base.path()).mkdir(name);
+        m_roots.append(root(name));
+        return root(name);
+    }
+    // A drive no longer mounted: it leaves the list, its folder stays.
+    void unmount(const QString& name) { m_roots.removeAll(root(name)); }
+
     // From now on the root cannot be listed and probing it yields errnum.
     void setNotReady(const QString& root, int errnum) { m_errors.insert(root, errnum); }
     void setReady(const QString& root) { m_errors.remove(root); }
