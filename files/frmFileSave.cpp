@@ -44,7 +44,7 @@ frmFileSave::frmFileSave(MessageBoxes& messages, const Drives& drives, QString p
     setWindowTitle(QStringLiteral("ファイル保存"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(twipsToPixels(7020, 3510, twipsPerPixel(this)));
+    resize(clientSize());
     createControls();
     applyTabOrder();
     m_filFile->setPattern(m_strPattern);
@@ -109,7 +109,13 @@ void frmFileSave::showModal(QWidget* parent) {
     exec();
 }
 
+QSize frmFileSave::clientSize() const {
+    return twipsToPixels(7020, 3510, twipsPerPixel(this));
+}
+
 void frmFileSave::load() {
+    // A size the user gave the window last time is not kept: each showing opens at its own.
+    resize(clientSize());
     m_filFile->setPattern(m_strPattern);
     m_drvFile->reload();
     // Through the drive's root first, as a drive change always goes, then down to the folder.

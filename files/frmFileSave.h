@@ -36,6 +36,7 @@ protected:
 private:
     void createControls();
     void applyTabOrder();
+    QSize clientSize() const;
     void load();
     void cmdOK_Click();
 

@@ -49,6 +49,7 @@ private slots:
     void init();
     void window();
     void sizableWithFixedControls();
+    void eachShowingAtItsOwnSize();
     void focusAndTabOrder();
     void keys_data();
     void keys();
@@ -138,6 +139,20 @@ void TestFileSave::sizableWithFixedControls() {
     });
     QVERIFY(!before.isEmpty());
     QCOMPARE(after, before);
+}
+
+// A size the user gave the window is not kept: the next showing opens at the client size again.
+void TestFileSave::eachShowingAtItsOwnSize() {
+    const QSize own = twipsToPixels(7020, 3510, twipsPerPixel(m_dialog.get()));
+    QSize resized;
+    whileShown(*m_dialog, &m_main, [&] {
+        m_dialog->resize(own + QSize(150, 90));
+        resized = m_dialog->size();
+    });
+    QSize reopened;
+    whileShown(*m_dialog, &m_main, [&] { reopened = m_dialog->size(); });
+    QCOMPARE(resized, own + QSize(150, 90));
+    QCOMPARE(reopened, own);
 }
 
 void TestFileSave::focusAndTabOrder() {
