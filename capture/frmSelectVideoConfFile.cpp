@@ -31,10 +31,10 @@ frmSelectVideoConfFile::frmSelectVideoConfFile(MessageBoxes& messages, const Dri
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twipsToPixels(8070, 5010, twipsPerPixel(this)));
     createControls();
-    m_driveLink =
-        new DriveFolderLink(*m_drvConfFile, *m_dirConfFile, m_drives, [this](const QString& text) {
-            m_messages.show(this, text, QStringLiteral("エラー"), MessageIcon::Warning);
-        });
+    m_driveLink = new DriveFolderLink(*m_drvConfFile, *m_dirConfFile, m_drives,
+                                      [this](const QString& text) { showListFailure(text); });
+    connect(m_dirConfFile, &FolderList::openFailed, this,
+            [this](int errnum) { showListFailure(errnoText(errnum)); });
     connect(m_dirConfFile, &FolderList::pathChanged, m_filConfFile, &FileList::setPath);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmSelectVideoConfFile::cmdOK_Click);
 }
@@ -101,6 +101,10 @@ void frmSelectVideoConfFile::centreOnScreen(const QWidget* parent) {
     // showing, so the whole window is centred, not only its client area.
     create();
     move(pos() + screen->availableGeometry().center() - frameGeometry().center());
+}
+
+void frmSelectVideoConfFile::showListFailure(const QString& text) {
+    m_messages.show(this, text, QStringLiteral("エラー"), MessageIcon::Warning);
 }
 
 void frmSelectVideoConfFile::cmdOK_Click() {

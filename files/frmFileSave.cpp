@@ -48,9 +48,10 @@ frmFileSave::frmFileSave(MessageBoxes& messages, const Drives& drives, QString p
     createControls();
     applyTabOrder();
     m_filFile->setPattern(m_strPattern);
-    m_driveLink = new DriveFolderLink(
-        *m_drvFile, *m_dirFile, m_drives,
-        [this](const QString& text) { m_messages.show(this, text, QString(), MessageIcon::None); });
+    m_driveLink = new DriveFolderLink(*m_drvFile, *m_dirFile, m_drives,
+                                      [this](const QString& text) { showListFailure(text); });
+    connect(m_dirFile, &FolderList::openFailed, this,
+            [this](int errnum) { showListFailure(errnoText(errnum)); });
     connect(m_dirFile, &FolderList::pathChanged, m_filFile, &FileList::setPath);
     connect(m_filFile, &FileList::fileClicked, m_txtFilename, &QLineEdit::setText);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmFileSave::cmdOK_Click);
@@ -123,6 +124,10 @@ void frmFileSave::load() {
         m_dirFile->setPath(m_programFolder);
     m_txtFilename->clear();
     m_cmdCancel->setFocus();
+}
+
+void frmFileSave::showListFailure(const QString& text) {
+    m_messages.show(this, text, QString(), MessageIcon::None);
 }
 
 void frmFileSave::cmdOK_Click() {

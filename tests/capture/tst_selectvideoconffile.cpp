@@ -50,6 +50,7 @@ private slots:
     void onlyOkAccepts();
     void driveNotReady();
     void drivesReadAtEachOpening();
+    void folderThatCannotBeListed();
 
 private:
     DriveList* drv() const { return m_dialog->findChild<DriveList*>("drvConfFile"); }
@@ -263,6 +264,25 @@ void TestSelectVideoConfFile::drivesReadAtEachOpening() {
     whileShown(*m_dialog, &m_main, [&] { after = listed(drv()); });
     QCOMPARE(before, (QStringList{m_drives->root("A"), m_drives->root("B")}));
     QCOMPARE(after, (QStringList{m_drives->root("A"), stick}));
+}
+
+// A folder removed after it was listed: opening it says why, and both lists stay where they were.
+void TestSelectVideoConfFile::folderThatCannotBeListed() {
+    const QString inner = m_drives->makeFolder("A", "TIRQ_YOL/Video_IniFiles/old");
+    QStringList folders;
+    QStringList files;
+    whileShown(*m_dialog, &m_main, [&] {
+        folders = texts(*dir());
+        files = texts(*fil());
+        QVERIFY(QDir(inner).removeRecursively());
+        clickItem(dir(), "old", true);
+        QCOMPARE(dir()->path(), m_fixed);
+        QCOMPARE(texts(*dir()), folders);
+        QCOMPARE(fil()->path(), m_fixed);
+        QCOMPARE(texts(*fil()), files);
+    });
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOENT), "エラー", MessageIcon::Warning}}));
 }
 
 QTEST_MAIN(TestSelectVideoConfFile)

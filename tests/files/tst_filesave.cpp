@@ -66,6 +66,7 @@ private slots:
     void emptyPathAfterEarlierOk();
     void driveNotReady();
     void drivesReadAtEachOpening();
+    void folderThatCannotBeListed();
     void programDriveNotReadyOnFirstOpening();
 
 private:
@@ -415,6 +416,22 @@ void TestFileSave::drivesReadAtEachOpening() {
     whileShown(*m_dialog, &m_main, [&] { after = listed(Controls(*m_dialog).drv); });
     QCOMPARE(before, (QStringList{m_drives->root("A"), m_drives->root("B")}));
     QCOMPARE(after, (QStringList{m_drives->root("A"), stick}));
+}
+
+// A folder removed after it was listed: opening it says why in a plain box, and both lists stay
+// where they were.
+void TestFileSave::folderThatCannotBeListed() {
+    bool stayed = false;
+    whileShown(*m_dialog, &m_main, [&] {
+        const Controls c(*m_dialog);
+        QVERIFY(QDir(m_program + "/sub").removeRecursively());
+        clickItem(c.dir, "sub", true);
+        stayed = c.dir->path() == m_program && c.fil->path() == m_program &&
+                 !c.dir->findItems("sub", Qt::MatchExactly).isEmpty();
+    });
+    QVERIFY(stayed);
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOENT), QString(), MessageIcon::None}}));
 }
 
 QTEST_MAIN(TestFileSave)
