@@ -25,6 +25,9 @@ int32_t frmMain::GrabAll(int32_t timeout) {
             m_clock->sleepMs(10);
         }
         YolVideo1.GrabWait();
+        // Board 1 may have given up on its trigger before the time-out: its outcome is read too.
+        // After an abort this returns at once and without a failure.
+        YolVideo2.GrabWait();
         return 0;
     } catch (const YolError&) {
         int32_t code = YolVideo1.GetLastError();
