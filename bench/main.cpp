@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "CaptureToScreenBench.h"
+#include "FirstCaptureBench.h"
 #include "FreeRunBench.h"
 #include "GenICamBench.h"
 #include "MemoryBench.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         {"freerun", bench::freeRun, true},
         {"saving", bench::saving, true},
         {"memory", bench::memory, true},
+        {"firstcapture", bench::firstCapture, true},
         {"soak", bench::soak, quick || args.contains(QStringLiteral("--soak"))},
         {"genicam", bench::genicam, quick},
     };
