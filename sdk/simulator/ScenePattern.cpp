@@ -35,6 +35,22 @@ uint8_t clampLevel(int level) {
     return uint8_t(std::clamp(level, 0, 255));
 }
 
+// Copies `count` bits from bit `from` on of `src` (the first bit is the high bit of the first
+// byte) to the start of `out`, and clears the bits after them in the last byte. `src` must hold a
+// byte beyond the last bit read.
+void copyBits(const uint8_t* src, size_t from, int count, uint8_t* out) {
+    const uint8_t* s = src + from / 8;
+    const unsigned shift = unsigned(from % 8);
+    const size_t bytes = (size_t(count) + 7) / 8;
+    if (shift == 0)
+        std::memcpy(out, s, bytes);
+    else
+        for (size_t i = 0; i < bytes; ++i)
+            out[i] = uint8_t(s[i] << shift | s[i + 1] >> (8 - shift));
+    if (count % 8 != 0)
+        out[bytes - 1] &= uint8_t(0xFF << (8 - count % 8));
+}
+
 // The lighting in percent: full in the middle row, falling off towards the top and bottom edges
 // in whole steps, so that many rows share one value.
 int sceneLight(int y, int height) {
@@ -225,7 +241,20 @@ SceneChannel::Shape SceneChannel::drawShape(const ScenePart& part) const {
             const int v = partLevel(part, k - part.r, y - part.cy);
             raw[k] = int16_t(v >= 0 ? clampLevel(v * light / 100) : -1);
         }
+        // The part covers the belt in a few runs of pixels on each row.
+        s.firstRun.push_back(uint32_t(s.runs.size()));
+        for (int k = 0; k < s.size;) {
+            if (raw[k] < 0) {
+                ++k;
+                continue;
+            }
+            const int from = k;
+            while (k < s.size && raw[k] >= 0)
+                ++k;
+            s.runs.push_back({from, k - from});
+        }
     }
+    s.firstRun.push_back(uint32_t(s.runs.size()));
     s.level.resize(s.raw.size());
     return s;
 }
@@ -248,22 +277,26 @@ void SceneChannel::applyLevels(const uint8_t (&lut)[256]) {
     for (Shape& shape : m_shapes)
         for (size_t i = 0; i < shape.raw.size(); ++i)
             shape.level[i] = lut[shape.raw[i] & 255];  // unused where the belt shows through
+    ++m_levelsVersion;
 }
 
-void SceneChannel::overlayParts(uint8_t* row, int y, int shift) const {
+template <typename CopyRun>
+void SceneChannel::forEachRun(int y, int shift, CopyRun&& copy) const {
     for (const Placed& placed : m_placed) {
         const Shape& s = m_shapes[size_t(placed.shape)];
         if (y < s.top || y >= s.top + s.rows)
             continue;
-        const size_t from = size_t(y - s.top) * size_t(s.size);
-        const int16_t* raw = s.raw.data() + from;
-        const uint8_t* level = s.level.data() + from;
-        int x = wrap(placed.left + shift, m_width);
-        for (int k = 0; k < s.size; ++k) {
-            if (raw[k] >= 0)
-                row[x] = level[k];
-            if (++x == m_width)
-                x = 0;
+        const int row = y - s.top;
+        const uint8_t* level = s.level.data() + size_t(row) * size_t(s.size);
+        const int left = wrap(placed.left + shift, m_width);
+        for (uint32_t i = s.firstRun[size_t(row)]; i < s.firstRun[size_t(row) + 1]; ++i) {
+            const Run& run = s.runs[i];
+            // A run that passes the belt's end goes on at the page's left edge.
+            const int x = (left + run.from) % m_width;
+            const int first = std::min(run.length, m_width - x);
+            copy(x, level + run.from, first);
+            if (first < run.length)
+                copy(0, level + run.from + first, run.length - first);
         }
     }
 }
@@ -276,31 +309,47 @@ void SceneChannel::draw8(uint8_t* bits, qsizetype bytesPerLine, int shift) const
         uint8_t* row = bits + qsizetype(y) * bytesPerLine;
         std::memcpy(row, m_beltLevel.data() + m_rowKey[size_t(y)] * 2 * w + start, w);
         if (m_rowHasPart[size_t(y)])
-            overlayParts(row, y, shift);
+            forEachRun(y, shift, [row](int x, const uint8_t* levels, int n) {
+                std::memcpy(row + x, levels, size_t(n));
+            });
     }
 }
 
-void SceneChannel::drawBits(uint8_t* bits, qsizetype bytesPerLine, int shift, int level) {
-    const size_t start = size_t(wrap(-shift, m_width));
+void SceneChannel::packBelt(int level) {
+    if (m_packedLevel == level && m_packedLevelsVersion == m_levelsVersion)
+        return;
+    m_packedLevel = level;
+    m_packedLevelsVersion = m_levelsVersion;
+    // Each row twice over, packed, with a spare byte, so that any rotation of it can be read as
+    // whole bytes.
     const size_t w = size_t(m_width);
-    const size_t stride = (w + 7) / 8;
-    // The belt's rows are packed once for this frame; a row that carries a part is packed itself.
+    m_twiceStride = (2 * w + 7) / 8 + 1;
+    m_packedTwice.assign(m_keyLight.size() * m_twiceStride, 0);
+    for (size_t k = 0; k < m_keyLight.size(); ++k)
+        packBits(m_beltLevel.data() + k * 2 * w, 2 * m_width, level,
+                 m_packedTwice.data() + k * m_twiceStride);
+}
+
+void SceneChannel::drawBits(uint8_t* bits, qsizetype bytesPerLine, int shift, int level) {
+    packBelt(level);
+    const size_t start = size_t(wrap(-shift, m_width));
+    const size_t stride = (size_t(m_width) + 7) / 8;
     const size_t keys = m_keyLight.size();
     m_packedRows.resize(keys * stride);
     for (size_t k = 0; k < keys; ++k)
-        packBits(m_beltLevel.data() + k * 2 * w + start, m_width, level,
+        copyBits(m_packedTwice.data() + k * m_twiceStride, start, m_width,
                  m_packedRows.data() + k * stride);
-    m_row.resize(w);
     for (int y = 0; y < m_height; ++y) {
         uint8_t* out = bits + qsizetype(y) * bytesPerLine;
-        const size_t key = m_rowKey[size_t(y)];
-        if (!m_rowHasPart[size_t(y)]) {
-            std::memcpy(out, m_packedRows.data() + key * stride, stride);
+        std::memcpy(out, m_packedRows.data() + m_rowKey[size_t(y)] * stride, stride);
+        if (!m_rowHasPart[size_t(y)])
             continue;
-        }
-        std::memcpy(m_row.data(), m_beltLevel.data() + key * 2 * w + start, w);
-        overlayParts(m_row.data(), y, shift);
-        packBits(m_row.data(), m_width, level, out);
+        forEachRun(y, shift, [out, level](int x, const uint8_t* levels, int n) {
+            for (int i = 0; i < n; ++i, ++x) {
+                const uint8_t bit = uint8_t(0x80 >> (x & 7));
+                out[x >> 3] = levels[i] >= level ? out[x >> 3] | bit : out[x >> 3] & ~bit;
+            }
+        });
     }
 }
 

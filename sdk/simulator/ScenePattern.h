@@ -33,6 +33,11 @@ public:
     void drawBits(uint8_t* bits, qsizetype bytesPerLine, int shift, int level);
 
 private:
+    // Pixels of a part's row that cover the belt, from column `from` of its box on.
+    struct Run {
+        int from;
+        int length;
+    };
     // A part drawn in its bounding box: rows [top, top + rows) of the page, `size` columns; a raw
     // level of -1 is the belt showing through.
     struct Shape {
@@ -41,6 +46,8 @@ private:
         int size = 0;
         std::vector<int16_t> raw;
         std::vector<uint8_t> level;
+        std::vector<Run> runs;           // row by row
+        std::vector<uint32_t> firstRun;  // per row, and one more: where its runs start
     };
     // A part on the belt: its shape, from belt column `left` on (wrapping).
     struct Placed {
@@ -52,7 +59,10 @@ private:
     void prepareBelt();
     void prepareParts();
     Shape drawShape(const ScenePart& part) const;
-    void overlayParts(uint8_t* row, int y, int shift) const;
+    // Calls copy(pageColumn, levels, count) for each run of the parts on page row y.
+    template <typename CopyRun>
+    void forEachRun(int y, int shift, CopyRun&& copy) const;
+    void packBelt(int level);
 
     int m_channel = 0;
     int m_width = 0;
@@ -66,8 +76,13 @@ private:
                                            // rotation of it is one contiguous run
     std::vector<Shape> m_shapes;
     std::vector<Placed> m_placed;
-    std::vector<uint8_t> m_packedRows;  // per distinct row, rotated and packed for one frame
-    std::vector<uint8_t> m_row;         // one row of levels on its way to bits
+    int m_levelsVersion = 0;  // counts applyLevels()
+    // The distinct rows twice over, packed at m_packedLevel from the levels of that version.
+    std::vector<uint8_t> m_packedTwice;
+    size_t m_twiceStride = 0;
+    int m_packedLevel = -1;
+    int m_packedLevelsVersion = -1;
+    std::vector<uint8_t> m_packedRows;  // the same, rotated for one frame
 };
 
 }  // namespace yol

@@ -130,13 +130,14 @@ void dirtyHeap(size_t bytes, uchar value) {
         std::free(block);
 }
 
-// One board of a Ramp rig that fills an image with two different pages.
+// One board of a rig (Ramp unless told) that fills an image with two different pages.
 struct RampSource {
-    explicit RampSource(const QTemporaryDir& dir, int width = 300) {
-        board.VideoConfFile(
-            writeTextFile(dir, "ramp.ini",
-                          "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=" + QByteArray::number(width) +
-                              "\nHeight=21\nExposure=7000\n"));
+    explicit RampSource(const QTemporaryDir& dir, int width = 300,
+                        const QByteArray& pattern = "Ramp") {
+        board.VideoConfFile(writeTextFile(dir, "ramp.ini",
+                                          "[Rig]\nPattern=" + pattern +
+                                              "\nFrameRate=0\nWidth=" + QByteArray::number(width) +
+                                              "\nHeight=21\nExposure=7000\n"));
         board.Open();
         image.PageCount(2);
     }
@@ -221,11 +222,16 @@ void TestImageFiles::writesAndReadsBack() {
 void TestImageFiles::sameFrameSameBytes_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("binarize");
+    QTest::addColumn<QByteArray>("pattern");
     // Rows whose pixels do not fill a whole number of 4-byte words, in both modes, and one that
-    // does.
-    for (const int width : {16, 17, 18, 19, 21, 32}) {
-        QTest::addRow("%d pixels, 8 bits", width) << width << 0;
-        QTest::addRow("%d pixels, 1 bit", width) << width << 1;
+    // does; both patterns, which write their rows in ways of their own.
+    for (const char* pattern : {"Ramp", "Scene"}) {
+        for (const int width : {16, 17, 18, 19, 21, 32}) {
+            QTest::addRow("%s, %d pixels, 8 bits", pattern, width)
+                << width << 0 << QByteArray(pattern);
+            QTest::addRow("%s, %d pixels, 1 bit", pattern, width)
+                << width << 1 << QByteArray(pattern);
+        }
     }
 }
 
@@ -234,11 +240,12 @@ void TestImageFiles::sameFrameSameBytes_data() {
 void TestImageFiles::sameFrameSameBytes() {
     QFETCH(int, width);
     QFETCH(int, binarize);
+    QFETCH(QByteArray, pattern);
     const QImage::Format format = binarize ? QImage::Format_Mono : QImage::Format_Grayscale8;
     const size_t pageBytes = size_t(QImage(width, 21, format).sizeInBytes());
     QByteArray files[2][2];
     for (int run = 0; run < 2; ++run) {
-        RampSource source(*m_dir, width);
+        RampSource source(*m_dir, width, pattern);
         source.board.SetBinarizeMode(binarize);
         dirtyHeap(pageBytes, run == 0 ? 0xA5 : 0x5A);
         source.board.SetupImage(source.image);

@@ -181,9 +181,12 @@ void TestScenePattern::levelsFollowTheSettings() {
     s.level = 70;
     rig.apply(s);
     QCOMPARE(rig.captureAndCheck(4, s), QString());
-    s.binarized = false;
+    s.exposure = 7000;
     rig.apply(s);
     QCOMPARE(rig.captureAndCheck(5, s), QString());
+    s.binarized = false;
+    rig.apply(s);
+    QCOMPARE(rig.captureAndCheck(6, s), QString());
 }
 
 // A settings file of another size makes the picture afresh; going back to the first size too.
