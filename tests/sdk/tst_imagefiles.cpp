@@ -3,13 +3,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "ErrorCode.h"
 #include "ManualClock.h"
@@ -130,6 +134,32 @@ void dirtyHeap(size_t bytes, uchar value) {
         std::free(block);
 }
 
+// While it lives, no file may grow beyond `bytes`: a write past that fails with EFBIG, as on a full
+// disk, once the bytes before it have gone into the file.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        // The kernel would end the process with SIGXFSZ instead of failing the write.
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+
 // One board of a rig (Ramp unless told) that fills an image with two different pages.
 struct RampSource {
     explicit RampSource(const QTemporaryDir& dir, int width = 300,
@@ -164,6 +194,8 @@ private slots:
     void sameFrameSameBytes();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
+    void writeFailingHalfWay_data();
+    void writeFailingHalfWay();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -296,6 +328,45 @@ void TestImageFiles::failedWriteChangesNothing() {
 
     writer.FileName(target.isEmpty() ? QString() : m_dir->filePath(target));
     QCOMPARE(codeOf([&] { writer.WriteImage(image); }), code);
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestImageFiles::writeFailingHalfWay_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("BMP") << "ch1.bmp";
+    QTest::newRow("PNG") << "ch1.png";
+}
+
+// The disk fills up half-way through replacing a file: the write fails, the earlier file is left
+// whole, and nothing of the new one stays behind.
+void TestImageFiles::writeFailingHalfWay() {
+    QFETCH(QString, name);
+    RampSource source(*m_dir, 2000);
+    YolImage& image = source.capture(0);
+    const QString path = m_dir->filePath(name);
+    YolFileAccess writer;
+    writer.FileName(path);
+    image.PageIndex(1);
+    writer.WriteImage(image);
+    // How long the new file would be, learnt elsewhere.
+    QTemporaryDir elsewhere;
+    image.PageIndex(0);
+    writer.FileName(elsewhere.filePath(name));
+    writer.WriteImage(image);
+    const qint64 size = QFileInfo(elsewhere.filePath(name)).size();
+    QVERIFY(size > 2);
+    writer.FileName(path);
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    int32_t code = 0;
+    bool limited = false;
+    {
+        const FileSizeLimit limit(rlim_t(size / 2));
+        limited = limit.isSet();
+        code = codeOf([&] { writer.WriteImage(image); });
+    }
+    QVERIFY(limited);
+    QCOMPARE(code, err::FileWriteFailed);
     QCOMPARE(snapshot(m_dir->path()), before);
 }
 
