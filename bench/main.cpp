@@ -1,8 +1,8 @@
 // The benchmark harness: every case on the simulated rig, offscreen, each figure beside its floor.
 //   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
 // Cases: capture, freerun, saving, memory, firstcapture, soak, genicam. Without --only: the first
-// five, soak with --soak, and with --quick every case for a moment. --rows-only leaves out the table's head,
-// for a run that adds rows to another's table.
+// five, soak with --soak, and with --quick every case for a moment. --rows-only leaves out the
+// table's head, for a run that adds rows to another's table.
 #include <functional>
 
 #include "CaptureToScreenBench.h"
