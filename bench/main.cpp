@@ -1,11 +1,12 @@
 // The benchmark harness: every case on the simulated rig, offscreen, each figure beside its floor.
 //   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
-// Cases: capture, freerun, saving, memory, soak, genicam. Without --only: the first four, soak
-// with --soak, and with --quick every case for a moment. --rows-only leaves out the table's head,
-// for a run that adds rows to another's table.
+// Cases: capture, freerun, saving, memory, firstcapture, soak, genicam. Without --only: the first
+// five, soak with --soak, and with --quick every case for a moment. --rows-only leaves out the
+// table's head, for a run that adds rows to another's table.
 #include <functional>
 
 #include "CaptureToScreenBench.h"
+#include "FirstCaptureBench.h"
 #include "FreeRunBench.h"
 #include "GenICamBench.h"
 #include "MemoryBench.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         {"freerun", bench::freeRun, true},
         {"saving", bench::saving, true},
         {"memory", bench::memory, true},
+        {"firstcapture", bench::firstCapture, true},
         {"soak", bench::soak, quick || args.contains(QStringLiteral("--soak"))},
         {"genicam", bench::genicam, quick},
     };

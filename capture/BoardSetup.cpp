@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "BusyWaits.h"
 #include "FailureStyles.h"
 #include "NumberText.h"
 #include "SettingsFileDialog.h"
@@ -73,7 +74,7 @@ void frmMain::setUpBoards() {
                       .arg(plainDecimal(code)));
         return;
     }
-    m_clock->sleepMs(200);
+    yol::waitShowingBusy(*m_clock, yol::busyCursorOf(m_services), 200);
 
     step([&] { YolVideo1.SetChannelMode(2); });
     step([&] { YolVideo1.SetSyncMode(2); });
@@ -92,7 +93,7 @@ void frmMain::setUpBoards() {
 
     step([&] { YolVideo1.SetupImage(YolImage1); });
     step([&] { YolVideo2.SetupImage(YolImage2); });
-    m_clock->sleepMs(500);
+    yol::waitShowingBusy(*m_clock, yol::busyCursorOf(m_services), 500);
 
     const int32_t code = GrabAll(5000);
     // Closed while the time-out box was open: set-up ends, and the boards go with the window.

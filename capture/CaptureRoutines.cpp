@@ -1,4 +1,5 @@
 // The simultaneous capture of both boards and the routing of the four channel pages to the panes.
+#include "BusyWaits.h"
 #include "FailureStyles.h"
 #include "MessageBoxes.h"
 #include "frmMain.h"
@@ -11,6 +12,8 @@ int32_t frmMain::GrabAll(int32_t timeout) {
             YolVideo2.GrabWait();
             return 0;
         }
+        // The loop may wait the whole time-out; the box that ends it shows the normal cursor.
+        BusyScope busy(yol::busyCursorOf(m_services));
         YolPerformanceCounter2.Start();
         YolVideo2.GrabStart(YolImage2);
         YolVideo1.GrabStart(YolImage1);
@@ -18,6 +21,7 @@ int32_t frmMain::GrabAll(int32_t timeout) {
             if (YolPerformanceCounter2.GetTime() > timeout) {
                 YolVideo1.GrabAbort();
                 YolVideo2.GrabAbort();
+                busy.end();
                 m_messages->show(this, QStringLiteral("Timeout発生"),
                                  QStringLiteral("取り込みエラー"), MessageIcon::Warning);
                 break;
@@ -25,6 +29,9 @@ int32_t frmMain::GrabAll(int32_t timeout) {
             m_clock->sleepMs(10);
         }
         YolVideo1.GrabWait();
+        // Board 1 may have given up on its trigger before the time-out: its outcome is read too.
+        // After an abort this returns at once and without a failure.
+        YolVideo2.GrabWait();
         return 0;
     } catch (const YolError&) {
         int32_t code = YolVideo1.GetLastError();

@@ -9,6 +9,7 @@
 #include "BoardLink.h"
 #include "Clock.h"
 
+class BusyCursor;
 class Drives;
 class MessageBoxes;
 class SaveFileDialog;
@@ -21,6 +22,7 @@ struct MainWindowServices {
     SaveFileDialog* saveDialog = nullptr;
     const Drives* drives = nullptr;
     yol::Clock* clock = nullptr;
+    BusyCursor* busyCursor = nullptr;
     // Makes board 0 and board 1; both share the one link given.
     std::function<std::unique_ptr<YolVideo>(int board, std::shared_ptr<yol::BoardLink>)> makeBoard;
     // The folder the settings-file dialog opens first when it exists.

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "BusyWaits.h"
 #include "Drives.h"
 #include "FailureStyles.h"
 #include "MessageBoxes.h"
@@ -95,7 +96,7 @@ QSlider* slider(QWidget* parent, const char* name, int min, int max, int value, 
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
-      link(std::make_shared<yol::BoardLink>(clockOf(services))),
+      link(yol::makeBoardLink(clockOf(services), yol::busyCursorOf(services))),
       board0(makeBoard(services, 0, link)),
       board1(makeBoard(services, 1, link)),
       YolVideo1(*board0),

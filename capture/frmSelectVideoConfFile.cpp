@@ -31,10 +31,10 @@ frmSelectVideoConfFile::frmSelectVideoConfFile(MessageBoxes& messages, const Dri
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twipsToPixels(8070, 5010, twipsPerPixel(this)));
     createControls();
-    m_driveLink =
-        new DriveFolderLink(*m_drvConfFile, *m_dirConfFile, m_drives, [this](const QString& text) {
-            m_messages.show(this, text, QStringLiteral("エラー"), MessageIcon::Warning);
-        });
+    m_driveLink = new DriveFolderLink(*m_drvConfFile, *m_dirConfFile, m_drives,
+                                      [this](const QString& text) { showListFailure(text); });
+    connect(m_dirConfFile, &FolderList::openFailed, this,
+            [this](int errnum) { showListFailure(errnoText(errnum)); });
     connect(m_dirConfFile, &FolderList::pathChanged, m_filConfFile, &FileList::setPath);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmSelectVideoConfFile::cmdOK_Click);
 }
@@ -84,10 +84,15 @@ void frmSelectVideoConfFile::strVideoConfFilePath(const QString& strNewVal) {
 void frmSelectVideoConfFile::load() {
     // Every opening starts afresh; the folder of an earlier choice is not kept.
     const bool fixedExists = !m_fixedFolder.isEmpty() && QDir(m_fixedFolder).exists();
-    const QString folder = fixedExists ? m_fixedFolder : QDir::currentPath();
+    QString folder = fixedExists ? m_fixedFolder : QDir::currentPath();
+    // A process started from a folder that has since been removed has no current folder.
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStringLiteral("/");
     m_filConfFile->setPattern(QStringLiteral("*.ini"));
-    m_driveLink->showDrive(m_drives.rootOf(folder));
-    m_dirConfFile->setPath(folder);
+    m_drvConfFile->reload();
+    // After a drive that failed, the lists stay together on the root they went back to.
+    if (m_driveLink->showDrive(m_drives.rootOf(folder)))
+        m_dirConfFile->setPath(folder);
 }
 
 void frmSelectVideoConfFile::centreOnScreen(const QWidget* parent) {
@@ -96,6 +101,10 @@ void frmSelectVideoConfFile::centreOnScreen(const QWidget* parent) {
     // showing, so the whole window is centred, not only its client area.
     create();
     move(pos() + screen->availableGeometry().center() - frameGeometry().center());
+}
+
+void frmSelectVideoConfFile::showListFailure(const QString& text) {
+    m_messages.show(this, text, QStringLiteral("エラー"), MessageIcon::Warning);
 }
 
 void frmSelectVideoConfFile::cmdOK_Click() {

@@ -31,6 +31,8 @@ private:
     void createControls();
     void load();
     void centreOnScreen(const QWidget* parent);
+    // A drive or folder that cannot be listed: "errno : description".
+    void showListFailure(const QString& text);
     void cmdOK_Click();
 
     MessageBoxes& m_messages;

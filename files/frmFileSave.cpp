@@ -44,13 +44,14 @@ frmFileSave::frmFileSave(MessageBoxes& messages, const Drives& drives, QString p
     setWindowTitle(QStringLiteral("ファイル保存"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(twipsToPixels(7020, 3510, twipsPerPixel(this)));
+    resize(clientSize());
     createControls();
     applyTabOrder();
     m_filFile->setPattern(m_strPattern);
-    m_driveLink = new DriveFolderLink(
-        *m_drvFile, *m_dirFile, m_drives,
-        [this](const QString& text) { m_messages.show(this, text, QString(), MessageIcon::None); });
+    m_driveLink = new DriveFolderLink(*m_drvFile, *m_dirFile, m_drives,
+                                      [this](const QString& text) { showListFailure(text); });
+    connect(m_dirFile, &FolderList::openFailed, this,
+            [this](int errnum) { showListFailure(errnoText(errnum)); });
     connect(m_dirFile, &FolderList::pathChanged, m_filFile, &FileList::setPath);
     connect(m_filFile, &FileList::fileClicked, m_txtFilename, &QLineEdit::setText);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmFileSave::cmdOK_Click);
@@ -109,13 +110,24 @@ void frmFileSave::showModal(QWidget* parent) {
     exec();
 }
 
+QSize frmFileSave::clientSize() const {
+    return twipsToPixels(7020, 3510, twipsPerPixel(this));
+}
+
 void frmFileSave::load() {
+    // A size the user gave the window last time is not kept: each showing opens at its own.
+    resize(clientSize());
     m_filFile->setPattern(m_strPattern);
+    m_drvFile->reload();
     // Through the drive's root first, as a drive change always goes, then down to the folder.
-    m_driveLink->showDrive(m_drives.rootOf(m_programFolder));
-    m_dirFile->setPath(m_programFolder);
+    if (m_driveLink->showDrive(m_drives.rootOf(m_programFolder)))
+        m_dirFile->setPath(m_programFolder);
     m_txtFilename->clear();
     m_cmdCancel->setFocus();
+}
+
+void frmFileSave::showListFailure(const QString& text) {
+    m_messages.show(this, text, QString(), MessageIcon::None);
 }
 
 void frmFileSave::cmdOK_Click() {

@@ -36,7 +36,10 @@ protected:
 private:
     void createControls();
     void applyTabOrder();
+    QSize clientSize() const;
     void load();
+    // A drive or folder that cannot be listed: "errno : description" in a plain box.
+    void showListFailure(const QString& text);
     void cmdOK_Click();
 
     MessageBoxes& m_messages;

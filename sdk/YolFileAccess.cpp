@@ -53,7 +53,10 @@ void YolFileAccess::WriteImage(YolImage& image) {
         throw YolError(yol::err::FileNotNamed);
     const QByteArray bytes = encoded(page, wantsPng(m_fileName));
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that fails half-way (a full disk) only fails in the flush that
+    // commit() makes, and commit() would then put the cut-off file in place of the old one. Written
+    // straight through, the short write shows here and the old file stays.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw YolError(yol::err::FileWriteFailed);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

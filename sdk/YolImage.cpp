@@ -1,6 +1,8 @@
 // Image buffer component; see YolImage.h.
 #include "YolImage.h"
 
+#include <cstring>
+
 #include "YolError.h"
 
 namespace {
@@ -43,7 +45,10 @@ QImage YolImage::blankPage() const {
         throw YolError(yol::err::ImageTooLarge);
     if (m_bits == 1)
         image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    image.fill(0);
+    // fill() sets only the pixels; the bytes that pad each row to its 4-byte end would keep what
+    // the heap left there, and a BMP carries them. Every byte is cleared, so files are
+    // reproducible.
+    std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
     return image;
 }
 

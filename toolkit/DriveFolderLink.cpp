@@ -16,23 +16,27 @@ DriveFolderLink::DriveFolderLink(DriveList& driveList, FolderList& folderList, c
     connect(&m_driveList, &DriveList::driveChanged, this, &DriveFolderLink::onDriveChanged);
 }
 
-void DriveFolderLink::showDrive(const QString& root) {
+bool DriveFolderLink::showDrive(const QString& root) {
     if (m_driveList.drive() == root) {
-        onDriveChanged(root);
-    } else {
-        m_driveList.setDrive(root);
+        return onDriveChanged(root);
     }
+    m_changeFailed = false;
+    m_driveList.setDrive(root);
+    return !m_changeFailed;
 }
 
-void DriveFolderLink::onDriveChanged(const QString& root) {
+bool DriveFolderLink::onDriveChanged(const QString& root) {
     int error = m_drives.probe(root);
     if (error == 0) {
         error = m_folderList.setPath(root);
     }
     if (error == 0) {
-        return;
+        return true;
     }
+    m_changeFailed = true;
     m_report(errnoText(error));
-    // Going back is itself a drive change: the folder list ends at the root of the old drive.
+    // Going back is itself a drive change: the folder list ends at the root of the old drive, or of
+    // "/" when it has shown no folder yet.
     m_driveList.setDrive(m_drives.rootOf(m_folderList.path()));
+    return false;
 }

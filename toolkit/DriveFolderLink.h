@@ -18,14 +18,16 @@ public:
     DriveFolderLink(DriveList& driveList, FolderList& folderList, const Drives& drives,
                     FailureReport report);
 
-    // Selects root and runs the drive change for it, also when it is selected already.
-    void showDrive(const QString& root);
+    // Selects root and runs the drive change for it, also when it is selected already; false when
+    // the change failed and was undone.
+    bool showDrive(const QString& root);
 
 private:
-    void onDriveChanged(const QString& root);
+    bool onDriveChanged(const QString& root);
 
     DriveList& m_driveList;
     FolderList& m_folderList;
     const Drives& m_drives;
     FailureReport m_report;
+    bool m_changeFailed = false;  // since the last showDrive
 };

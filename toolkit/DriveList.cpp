@@ -3,20 +3,31 @@
 
 #include "Drives.h"
 
+#include <QSignalBlocker>
 #include <QStyle>
 
-DriveList::DriveList(const Drives& drives, QWidget* parent) : QComboBox(parent) {
+#include <algorithm>
+
+DriveList::DriveList(const Drives& drives, QWidget* parent) : QComboBox(parent), m_drives(drives) {
     setEditable(false);
-    const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
-    for (const QString& root : drives.roots()) {
-        addItem(icon, root);
-    }
+    reload();
     connect(this, &QComboBox::currentIndexChanged, this,
             [this](int index) { emit driveChanged(itemText(index)); });
 }
 
 QString DriveList::drive() const {
     return currentText();
+}
+
+void DriveList::reload() {
+    const QSignalBlocker blocker(this);
+    const QString selected = drive();
+    clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    for (const QString& root : m_drives.roots()) {
+        addItem(icon, root);
+    }
+    setCurrentIndex(std::max(0, findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive)));
 }
 
 void DriveList::setDrive(const QString& root) {

@@ -3,8 +3,6 @@
 
 #include "Paths.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStorageInfo>
 
 QStringList SystemDrives::roots() const {
@@ -26,11 +24,7 @@ int SystemDrives::probe(const QString& root) const {
 
 QString SystemDrives::rootOf(const QString& path) const {
     // A folder that does not exist (yet) belongs to the file system of its nearest existing parent.
-    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
-        existing = QFileInfo(existing).absolutePath();
-    }
-    const QStorageInfo volume(existing);
+    const QStorageInfo volume(nearestExistingFolder(path));
     return volume.isValid() ? volume.rootPath() : QStringLiteral("/");
 }
 

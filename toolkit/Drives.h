@@ -10,7 +10,7 @@ public:
     virtual QStringList roots() const = 0;
     // 0 when the root can be listed, else errno.
     virtual int probe(const QString& root) const = 0;
-    // Root of the file system that holds path.
+    // Root of the file system that holds path; "/" for a path that names no place (an empty one).
     virtual QString rootOf(const QString& path) const = 0;
 };
 

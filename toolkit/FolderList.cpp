@@ -77,8 +77,11 @@ void FolderList::addFolder(const QString& name, const QString& path, int level, 
 }
 
 void FolderList::openItem(const QListWidgetItem* item) {
-    if (item != nullptr) {
-        setPath(item->data(kPathRole).toString());
+    if (item == nullptr) {
+        return;
+    }
+    if (const int error = setPath(item->data(kPathRole).toString()); error != 0) {
+        emit openFailed(error);
     }
 }
 

@@ -14,6 +14,8 @@ public:
 
 signals:
     void pathChanged(const QString& path);
+    // A folder the user opened cannot be listed (errno); the list stays as it was.
+    void openFailed(int errnum);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,7 +3,9 @@
 
 #include "NumberText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <dirent.h>
 #include <cerrno>
@@ -14,6 +16,22 @@ QString joinPath(const QString& folder, const QString& name) {
         return folder + name;
     }
     return folder + QLatin1Char('/') + name;
+}
+
+QString nearestExistingFolder(const QString& path) {
+    const QString root = QStringLiteral("/");
+    // A relative path is resolved against the current folder, which is empty once that folder has
+    // been removed; what is left then is no place to start from.
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!QDir::isAbsolutePath(existing))
+        return root;
+    while (existing != root && !QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent.size() >= existing.size())
+            return root;
+        existing = parent;
+    }
+    return existing;
 }
 
 int folderListError(const QString& folder) {

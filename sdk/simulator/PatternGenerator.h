@@ -9,6 +9,7 @@
 
 #include "BoardSettings.h"
 #include "FrameSource.h"
+#include "ScenePattern.h"
 
 namespace yol {
 
@@ -18,10 +19,6 @@ int rampValue(int raw, int exposureUs, int offset);
 
 // The Ramp pattern's raw level of channel k (1..4), capture n, pixel (x, y).
 int rampRaw(int channel, int64_t capture, int motion, int x, int y);
-
-// The Scene pattern's raw level: a conveyor belt carrying parts, different on each channel,
-// periodic in x with period `width`.
-int sceneRaw(int channel, int x, int y, int width, int height);
 
 class PatternGenerator {
 public:
@@ -33,7 +30,6 @@ public:
 private:
     void prepareLut(const CaptureParams& params);
     void prepareRampBits(int level);
-    void prepareScene(int page);
     void fillRamp(QImage& image, int channel, int64_t capture, const CaptureParams& params);
     void fillScene(QImage& image, int page, int64_t capture, const CaptureParams& params);
 
@@ -51,10 +47,8 @@ private:
     std::vector<uint8_t> m_rampBits;  // for each phase 0..255, one packed 1-bit row
     int m_bitsStride = 0;
 
-    std::vector<uint8_t> m_sceneRaw[2];    // raw levels, width x height, per page
-    std::vector<uint8_t> m_sceneLevel[2];  // after exposure and offset
-    std::vector<uint8_t>
-        m_binarizeRow;  // one row of levels on its way to bits, kept between frames
+    SceneChannel m_scene[2];
+    // The exposure and offset each page's Scene levels were made for.
     int m_sceneExposure[2] = {-1, -1};
     int m_sceneOffset[2] = {0, 0};
 };

@@ -148,7 +148,8 @@ void TestCaptureCommands::freerunCaptures() {
     QTest::mouseClick(rig.w().cmdFreerun, Qt::LeftButton);
 
     const qsizetype grabs = rig.log.count("b0.Grab(YolImage1)");
-    QCOMPARE(rig.log.count("b1.GrabWait()"), grabs);
+    // Set-up's first capture waited on board 1 once besides; every tick waits on it once.
+    QCOMPARE(rig.log.count("b1.GrabWait()"), 1 + grabs);
     for (int channel = 1; channel <= 4; ++channel)
         QCOMPARE(paneMismatch(rig.w(), channel, 1 + grabs), QString());
     QCOMPARE(rig.w().txtGrabTime->text(), QStringLiteral("25.00ms"));

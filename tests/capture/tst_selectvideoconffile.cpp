@@ -1,5 +1,6 @@
 // Settings-file dialog: where it opens, OK with and without a file, the close box, bad drives.
 #include "DriveList.h"
+#include "Drives.h"
 #include "FakeDrives.h"
 #include "FileList.h"
 #include "FolderList.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -39,12 +41,16 @@ private slots:
     void window();
     void opensFixedFolder();
     void opensCurrentFolderWithoutFixedOne();
+    void opensAtTopWithoutCurrentFolder();
+    void startDriveNotReadyOnFirstOpening();
     void okWithoutFileKeepsDialogOpen();
     void okTakesSelectedFile();
     void closeBox_data();
     void closeBox();
     void onlyOkAccepts();
     void driveNotReady();
+    void drivesReadAtEachOpening();
+    void folderThatCannotBeListed();
 
 private:
     DriveList* drv() const { return m_dialog->findChild<DriveList*>("drvConfFile"); }
@@ -128,6 +134,37 @@ void TestSelectVideoConfFile::opensCurrentFolderWithoutFixedOne() {
     });
 }
 
+// Started from a folder that has since been removed, the process has no current folder: the dialog
+// opens at "/" on the real file systems.
+void TestSelectVideoConfFile::opensAtTopWithoutCurrentFolder() {
+    {
+        QTemporaryDir removed;
+        QDir::setCurrent(removed.path());
+    }
+    QCOMPARE(QDir::currentPath(), QString());
+    frmSelectVideoConfFile dialog(m_boxes, systemDrives(), m_drives->root("A") + "/absent");
+    whileShown(dialog, &m_main, [&] {
+        QCOMPARE(dialog.findChild<DriveList*>("drvConfFile")->drive(), QStringLiteral("/"));
+        QCOMPARE(dialog.findChild<FolderList*>("dirConfFile")->path(), QStringLiteral("/"));
+        QCOMPARE(dialog.findChild<FileList*>("filConfFile")->path(), QStringLiteral("/"));
+    });
+    QVERIFY(m_boxes.boxes().isEmpty());
+}
+
+// The current folder's drive cannot be listed at the first opening, before the folder list has
+// shown anything: one message, and both lists at "/".
+void TestSelectVideoConfFile::startDriveNotReadyOnFirstOpening() {
+    m_drives->setNotReady(m_drives->root("B"), ENOMEDIUM);
+    frmSelectVideoConfFile dialog(m_boxes, *m_drives, m_drives->root("A") + "/absent");
+    whileShown(dialog, &m_main, [&] {
+        QCOMPARE(dialog.findChild<DriveList*>("drvConfFile")->drive(), QStringLiteral("/"));
+        QCOMPARE(dialog.findChild<FolderList*>("dirConfFile")->path(), QStringLiteral("/"));
+        QCOMPARE(dialog.findChild<FileList*>("filConfFile")->path(), QStringLiteral("/"));
+    });
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOMEDIUM), "エラー", MessageIcon::Warning}}));
+}
+
 void TestSelectVideoConfFile::okWithoutFileKeepsDialogOpen() {
     bool stayedOpen = false;
     whileShown(*m_dialog, &m_main, [&] {
@@ -209,6 +246,43 @@ void TestSelectVideoConfFile::driveNotReady() {
     });
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOMEDIUM), "エラー", MessageIcon::Warning}}));
+}
+
+// A file system mounted while the program runs shows at the next opening; one unmounted is gone.
+void TestSelectVideoConfFile::drivesReadAtEachOpening() {
+    const auto listed = [](const QComboBox* list) {
+        QStringList roots;
+        for (int i = 0; i < list->count(); ++i)
+            roots.append(list->itemText(i));
+        return roots;
+    };
+    QStringList before;
+    whileShown(*m_dialog, &m_main, [&] { before = listed(drv()); });
+    const QString stick = m_drives->mount("C");
+    m_drives->unmount("B");
+    QStringList after;
+    whileShown(*m_dialog, &m_main, [&] { after = listed(drv()); });
+    QCOMPARE(before, (QStringList{m_drives->root("A"), m_drives->root("B")}));
+    QCOMPARE(after, (QStringList{m_drives->root("A"), stick}));
+}
+
+// A folder removed after it was listed: opening it says why, and both lists stay where they were.
+void TestSelectVideoConfFile::folderThatCannotBeListed() {
+    const QString inner = m_drives->makeFolder("A", "TIRQ_YOL/Video_IniFiles/old");
+    QStringList folders;
+    QStringList files;
+    whileShown(*m_dialog, &m_main, [&] {
+        folders = texts(*dir());
+        files = texts(*fil());
+        QVERIFY(QDir(inner).removeRecursively());
+        clickItem(dir(), "old", true);
+        QCOMPARE(dir()->path(), m_fixed);
+        QCOMPARE(texts(*dir()), folders);
+        QCOMPARE(fil()->path(), m_fixed);
+        QCOMPARE(texts(*fil()), files);
+    });
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOENT), "エラー", MessageIcon::Warning}}));
 }
 
 QTEST_MAIN(TestSelectVideoConfFile)

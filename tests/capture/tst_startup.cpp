@@ -13,7 +13,8 @@
 namespace {
 
 // The calls of a set-up with settings file `path`, GrabBusy polls left out, up to the end of
-// `stage`: "board 0 opened", "board 1 opened", "four channels" or "first capture".
+// `stage`: "board 0 opened", "board 1 opened", "four channels", "board 0's frame" or "first
+// capture".
 QStringList setUpCalls(const QString& path, const QString& stage) {
     const QStringList all = {
         "b0.VideoConfFile(" + path + ")",
@@ -35,9 +36,13 @@ QStringList setUpCalls(const QString& path, const QString& stage) {
         "b1.GrabStart(YolImage2)",
         "b0.GrabStart(YolImage1)",
         "b0.GrabWait()",
+        "b1.GrabWait()",
     };
-    const QHash<QString, int> ends = {
-        {"board 0 opened", 4}, {"board 1 opened", 6}, {"four channels", 14}, {"first capture", 19}};
+    const QHash<QString, int> ends = {{"board 0 opened", 4},
+                                      {"board 1 opened", 6},
+                                      {"four channels", 14},
+                                      {"board 0's frame", 19},
+                                      {"first capture", 20}};
     return all.mid(0, ends.value(stage, 0));
 }
 
@@ -194,8 +199,15 @@ void TestStartup::failedSetUp_data() {
         << QString() << MessageIcon::None << "four channels" << QStringList();
     QTest::newRow("first capture fails")
         << QByteArray("[Board0]\nGrabError=4321\n") << "ビデオの取込に失敗しました｡ (4321)"
-        << "エラー" << warning << "first capture"
+        << "エラー" << warning << "board 0's frame"
         << QStringList{"b0.GetLastError()", "b0.GrabAbort()", "b1.GrabAbort()"};
+    // Board 1 gives up on its trigger before the 5000 ms of the first capture have passed: that is
+    // a failed capture, not a success with two black panes.
+    QTest::newRow("board 1 never triggered, shorter time-out")
+        << QByteArray("Sync=0\nGrabTimeout=300\n") << "ビデオの取込に失敗しました｡ (2003)"
+        << "エラー" << warning << "first capture"
+        << QStringList{"b0.GetLastError()", "b1.GetLastError()", "b0.GrabAbort()",
+                       "b1.GrabAbort()"};
 }
 
 // Each set-up message, the calls up to the failing step and none after it; the failed set-up

@@ -83,6 +83,10 @@ void TestPaneLayout::followsTheOuterSize() {
     QFETCH(int, lowerTop);
     Window window;
     frmMain& w = window.w;
+    // The rows tell the outer size from the client size only where the window has a frame; a
+    // window manager adds it a while after the window is shown.
+    QVERIFY2(QTest::qWaitFor([&] { return w.frameGeometry().size() != w.size(); }, 5000),
+             "the window got no frame");
     QVERIFY(resizeOuter(w, outer));
     QTRY_COMPARE_WITH_TIMEOUT(w.YolDisplayEx1->size(), paneSize, 5000);
 

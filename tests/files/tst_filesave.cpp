@@ -49,6 +49,7 @@ private slots:
     void init();
     void window();
     void sizableWithFixedControls();
+    void eachShowingAtItsOwnSize();
     void focusAndTabOrder();
     void keys_data();
     void keys();
@@ -64,6 +65,9 @@ private slots:
     void emptyPathAfterEarlierOk_data();
     void emptyPathAfterEarlierOk();
     void driveNotReady();
+    void drivesReadAtEachOpening();
+    void folderThatCannotBeListed();
+    void programDriveNotReadyOnFirstOpening();
 
 private:
     // Types name, presses OK and returns the answer.
@@ -136,6 +140,20 @@ void TestFileSave::sizableWithFixedControls() {
     });
     QVERIFY(!before.isEmpty());
     QCOMPARE(after, before);
+}
+
+// A size the user gave the window is not kept: the next showing opens at the client size again.
+void TestFileSave::eachShowingAtItsOwnSize() {
+    const QSize own = twipsToPixels(7020, 3510, twipsPerPixel(m_dialog.get()));
+    QSize resized;
+    whileShown(*m_dialog, &m_main, [&] {
+        m_dialog->resize(own + QSize(150, 90));
+        resized = m_dialog->size();
+    });
+    QSize reopened;
+    whileShown(*m_dialog, &m_main, [&] { reopened = m_dialog->size(); });
+    QCOMPARE(resized, own + QSize(150, 90));
+    QCOMPARE(reopened, own);
 }
 
 void TestFileSave::focusAndTabOrder() {
@@ -366,6 +384,54 @@ void TestFileSave::driveNotReady() {
     // Plain: no icon, no title of its own.
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOMEDIUM), QString(), MessageIcon::None}}));
+}
+
+// The program's drive cannot be listed when the dialog first opens, before its folder list has
+// shown anything: one plain box, and both lists stay together at "/".
+void TestFileSave::programDriveNotReadyOnFirstOpening() {
+    m_drives->setNotReady(m_drives->root("A"), ENOMEDIUM);
+    whileShown(*m_dialog, &m_main, [&] {
+        const Controls c(*m_dialog);
+        QCOMPARE(c.drv->drive(), QStringLiteral("/"));
+        QCOMPARE(c.dir->path(), QStringLiteral("/"));
+        QCOMPARE(c.fil->path(), QStringLiteral("/"));
+    });
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOMEDIUM), QString(), MessageIcon::None}}));
+}
+
+// A file system mounted while the program runs shows at the next opening; one unmounted is gone.
+void TestFileSave::drivesReadAtEachOpening() {
+    const auto listed = [](const QComboBox* list) {
+        QStringList roots;
+        for (int i = 0; i < list->count(); ++i)
+            roots.append(list->itemText(i));
+        return roots;
+    };
+    QStringList before;
+    whileShown(*m_dialog, &m_main, [&] { before = listed(Controls(*m_dialog).drv); });
+    const QString stick = m_drives->mount("C");
+    m_drives->unmount("B");
+    QStringList after;
+    whileShown(*m_dialog, &m_main, [&] { after = listed(Controls(*m_dialog).drv); });
+    QCOMPARE(before, (QStringList{m_drives->root("A"), m_drives->root("B")}));
+    QCOMPARE(after, (QStringList{m_drives->root("A"), stick}));
+}
+
+// A folder removed after it was listed: opening it says why in a plain box, and both lists stay
+// where they were.
+void TestFileSave::folderThatCannotBeListed() {
+    bool stayed = false;
+    whileShown(*m_dialog, &m_main, [&] {
+        const Controls c(*m_dialog);
+        QVERIFY(QDir(m_program + "/sub").removeRecursively());
+        clickItem(c.dir, "sub", true);
+        stayed = c.dir->path() == m_program && c.fil->path() == m_program &&
+                 !c.dir->findItems("sub", Qt::MatchExactly).isEmpty();
+    });
+    QVERIFY(stayed);
+    QCOMPARE(m_boxes.boxes(),
+             (QList<RecordedBox>{{errnoText(ENOENT), QString(), MessageIcon::None}}));
 }
 
 QTEST_MAIN(TestFileSave)

@@ -1,11 +1,19 @@
-// Image files: pages written as BMP or PNG and read back pixel for pixel; writes that fail.
+// Image files: pages written as BMP or PNG and read back pixel for pixel, byte-for-byte the same
+// every time; writes that fail.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "ErrorCode.h"
 #include "ManualClock.h"
@@ -95,12 +103,71 @@ QString bmpProblem(const QByteArray& bmp, int bits) {
     return {};
 }
 
-// One board of a Ramp rig that fills an image with two different pages.
+// The first padding bit of a BMP's rows that is not 0: the bits after each row's last pixel, up to
+// the row's 4-byte end.
+QString bmpPaddingProblem(const QByteArray& bmp) {
+    const int offset = int(le32(bmp, 10));
+    const int width = int(le32(bmp, 18));
+    const int height = std::abs(int(le32(bmp, 22)));
+    const int bits = le16(bmp, 28);
+    const int stride = (width * bits + 31) / 32 * 4;
+    if (bmp.size() != offset + qsizetype(stride) * height)
+        return QStringLiteral("%1 bytes for %2 rows of %3").arg(bmp.size()).arg(height).arg(stride);
+    for (int y = 0; y < height; ++y) {
+        const char* row = bmp.constData() + offset + qsizetype(y) * stride;
+        for (int bit = width * bits; bit < stride * 8; ++bit)
+            if (uchar(row[bit / 8]) & (0x80 >> (bit % 8)))
+                return QStringLiteral("row %1, bit %2 of %3").arg(y).arg(bit).arg(stride * 8);
+    }
+    return {};
+}
+
+// Leaves freed heap blocks of `bytes` full of `value`, so that the next buffer of that size handed
+// out without being cleared shows it.
+void dirtyHeap(size_t bytes, uchar value) {
+    std::vector<void*> blocks(16);
+    for (void*& block : blocks) {
+        block = std::malloc(bytes);
+        std::memset(block, value, bytes);
+    }
+    for (void* block : blocks)
+        std::free(block);
+}
+
+// While it lives, no file may grow beyond `bytes`: a write past that fails with EFBIG, as on a full
+// disk, once the bytes before it have gone into the file.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        // The kernel would end the process with SIGXFSZ instead of failing the write.
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+
+// One board of a rig (Ramp unless told) that fills an image with two different pages.
 struct RampSource {
-    explicit RampSource(const QTemporaryDir& dir) {
-        board.VideoConfFile(writeTextFile(
-            dir, "ramp.ini",
-            "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=300\nHeight=21\nExposure=7000\n"));
+    explicit RampSource(const QTemporaryDir& dir, int width = 300,
+                        const QByteArray& pattern = "Ramp") {
+        board.VideoConfFile(writeTextFile(dir, "ramp.ini",
+                                          "[Rig]\nPattern=" + pattern +
+                                              "\nFrameRate=0\nWidth=" + QByteArray::number(width) +
+                                              "\nHeight=21\nExposure=7000\n"));
         board.Open();
         image.PageCount(2);
     }
@@ -123,8 +190,12 @@ private slots:
     void init();
     void writesAndReadsBack_data();
     void writesAndReadsBack();
+    void sameFrameSameBytes_data();
+    void sameFrameSameBytes();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
+    void writeFailingHalfWay_data();
+    void writeFailingHalfWay();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -180,6 +251,52 @@ void TestImageFiles::writesAndReadsBack() {
     QVERIFY(!firstMismatch(image.page(1 - page), read).isEmpty());
 }
 
+void TestImageFiles::sameFrameSameBytes_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("binarize");
+    QTest::addColumn<QByteArray>("pattern");
+    // Rows whose pixels do not fill a whole number of 4-byte words, in both modes, and one that
+    // does; both patterns, which write their rows in ways of their own.
+    for (const char* pattern : {"Ramp", "Scene"}) {
+        for (const int width : {16, 17, 18, 19, 21, 32}) {
+            QTest::addRow("%s, %d pixels, 8 bits", pattern, width)
+                << width << 0 << QByteArray(pattern);
+            QTest::addRow("%s, %d pixels, 1 bit", pattern, width)
+                << width << 1 << QByteArray(pattern);
+        }
+    }
+}
+
+// Two rigs capture the same frame into pages made where the heap holds different leftovers: the
+// files of each channel are equal byte for byte, and every padding bit is 0.
+void TestImageFiles::sameFrameSameBytes() {
+    QFETCH(int, width);
+    QFETCH(int, binarize);
+    QFETCH(QByteArray, pattern);
+    const QImage::Format format = binarize ? QImage::Format_Mono : QImage::Format_Grayscale8;
+    const size_t pageBytes = size_t(QImage(width, 21, format).sizeInBytes());
+    QByteArray files[2][2];
+    for (int run = 0; run < 2; ++run) {
+        RampSource source(*m_dir, width, pattern);
+        source.board.SetBinarizeMode(binarize);
+        dirtyHeap(pageBytes, run == 0 ? 0xA5 : 0x5A);
+        source.board.SetupImage(source.image);
+        source.board.Grab(source.image);
+        YolFileAccess writer;
+        for (int page = 0; page < 2; ++page) {
+            const QString path =
+                m_dir->filePath(QStringLiteral("run%1-ch%2.bmp").arg(run).arg(page));
+            source.image.PageIndex(page);
+            writer.FileName(path);
+            writer.WriteImage(source.image);
+            files[run][page] = contents(path);
+            QCOMPARE(bmpPaddingProblem(files[run][page]), QString());
+        }
+    }
+    QCOMPARE(files[1][0], files[0][0]);
+    QCOMPARE(files[1][1], files[0][1]);
+}
+
 void TestImageFiles::failedWriteChangesNothing_data() {
     QTest::addColumn<QString>("target");  // relative to the folder; "" names no file
     QTest::addColumn<bool>("emptyPage");
@@ -211,6 +328,45 @@ void TestImageFiles::failedWriteChangesNothing() {
 
     writer.FileName(target.isEmpty() ? QString() : m_dir->filePath(target));
     QCOMPARE(codeOf([&] { writer.WriteImage(image); }), code);
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestImageFiles::writeFailingHalfWay_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("BMP") << "ch1.bmp";
+    QTest::newRow("PNG") << "ch1.png";
+}
+
+// The disk fills up half-way through replacing a file: the write fails, the earlier file is left
+// whole, and nothing of the new one stays behind.
+void TestImageFiles::writeFailingHalfWay() {
+    QFETCH(QString, name);
+    RampSource source(*m_dir, 2000);
+    YolImage& image = source.capture(0);
+    const QString path = m_dir->filePath(name);
+    YolFileAccess writer;
+    writer.FileName(path);
+    image.PageIndex(1);
+    writer.WriteImage(image);
+    // How long the new file would be, learnt elsewhere.
+    QTemporaryDir elsewhere;
+    image.PageIndex(0);
+    writer.FileName(elsewhere.filePath(name));
+    writer.WriteImage(image);
+    const qint64 size = QFileInfo(elsewhere.filePath(name)).size();
+    QVERIFY(size > 2);
+    writer.FileName(path);
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    int32_t code = 0;
+    bool limited = false;
+    {
+        const FileSizeLimit limit(rlim_t(size / 2));
+        limited = limit.isSet();
+        code = codeOf([&] { writer.WriteImage(image); });
+    }
+    QVERIFY(limited);
+    QCOMPARE(code, err::FileWriteFailed);
     QCOMPARE(snapshot(m_dir->path()), before);
 }
 

@@ -39,6 +39,15 @@ public:
         return path;
     }
 
+    // A drive mounted after the start (a USB stick, say), listed after the others.
+    QString mount(const QString& name) {
+        QDir(m_base.path()).mkdir(name);
+        m_roots.append(root(name));
+        return root(name);
+    }
+    // A drive no longer mounted: it leaves the list, its folder stays.
+    void unmount(const QString& name) { m_roots.removeAll(root(name)); }
+
     // From now on the root cannot be listed and probing it yields errnum.
     void setNotReady(const QString& root, int errnum) { m_errors.insert(root, errnum); }
     void setReady(const QString& root) { m_errors.remove(root); }
@@ -49,17 +58,17 @@ public:
         return m_errors.value(root, QFileInfo(root).isDir() ? 0 : ENOENT);
     }
 
-    // A path outside every fake drive belongs to the real root.
+    // A path outside every fake drive, an empty one included, gets the real file systems' answer.
     QString rootOf(const QString& path) const override {
         const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        QString found = QStringLiteral("/");
+        QString found;
         for (const QString& root : m_roots) {
             const bool inside = clean == root || clean.startsWith(root + QLatin1Char('/'));
             if (inside && root.size() > found.size()) {
                 found = root;
             }
         }
-        return found;
+        return found.isEmpty() ? systemDrives().rootOf(path) : found;
     }
 
 private:

@@ -9,6 +9,7 @@ MainWindowRig::MainWindowRig() {
     services.settingsDialog = &settingsDialog;
     services.saveDialog = &saveDialog;
     services.clock = &clock;
+    services.busyCursor = &busy;
     services.programFolder = dir.path();
     services.settingsFolder = dir.path();
     services.makeBoard = [this](int board, std::shared_ptr<yol::BoardLink> link) {

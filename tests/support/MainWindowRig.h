@@ -1,5 +1,5 @@
-// A main window on the simulated rig for tests: recording boards, recorded message boxes, fake
-// dialogs and a manual clock, so that every wait and time-out takes no real time.
+// A main window on the simulated rig for tests: recording boards, recorded message boxes and busy
+// cursor, fake dialogs and a manual clock, so that every wait and time-out takes no real time.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,7 @@
 #include "CallLog.h"
 #include "FakeSettingsDialog.h"
 #include "ManualClock.h"
+#include "RecordingBusyCursor.h"
 #include "RecordingMessageBoxes.h"
 #include "RecordingVideo.h"
 #include "ScriptedSaveDialog.h"
@@ -40,6 +41,7 @@ public:
     QTemporaryDir dir;
     ManualClock clock;
     RecordingMessageBoxes boxes;
+    RecordingBusyCursor busy;
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
     CallLog log;

@@ -12,10 +12,13 @@ public:
     void advance(double ms) { m_now += ms; }
 
     int sleeps() const { return m_sleeps; }
+    // How far the latest sleep moved the time on.
+    double lastSleepMs() const { return m_lastSleepMs; }
     // Runs at every sleep, after time has moved on (for instance to let the event loop run).
     std::function<void()> onSleep;
 
 private:
     double m_now = 1000.0;
     int m_sleeps = 0;
+    double m_lastSleepMs = 0;
 };

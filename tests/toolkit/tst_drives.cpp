@@ -7,16 +7,23 @@
 #include "Paths.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
 
 class TestDrives : public QObject {
     Q_OBJECT
 private slots:
     void systemRootsStartAtSlash();
     void systemRootOf();
+    void systemRootOfEnds_data();
+    void systemRootOfEnds();
     void probeReportsErrno();
     void joinPath_data();
     void joinPath();
@@ -27,6 +34,7 @@ private slots:
     void linkMovesFolderListToRoot();
     void linkRunsForSameDrive();
     void linkUndoesFailedChange();
+    void linkUndoesFailedFirstChange();
 };
 
 void TestDrives::systemRootsStartAtSlash() {
@@ -43,6 +51,60 @@ void TestDrives::systemRootOf() {
     QCOMPARE(drives.rootOf(QDir::tempPath() + QStringLiteral("/no/such/folder")),
              drives.rootOf(QDir::tempPath()));
     QVERIFY(drives.roots().contains(drives.rootOf(QDir::tempPath())));
+}
+
+namespace {
+
+// rootOf on a thread of its own, so that a call that never ends fails the test instead of hanging
+// it; nothing when it has not answered within five seconds.
+std::optional<QString> rootOfWithin(const QString& path) {
+    auto answer = std::make_shared<std::promise<QString>>();
+    std::future<QString> future = answer->get_future();
+    std::thread([answer, path] { answer->set_value(systemDrives().rootOf(path)); }).detach();
+    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        return std::nullopt;
+    return future.get();
+}
+
+// Makes the process's current folder one that has been removed, as when the program is started
+// from a folder deleted meanwhile, and goes back to the old one at the end.
+class RemovedCurrentFolder {
+public:
+    RemovedCurrentFolder() : m_before(QDir::currentPath()) {
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+    }
+    ~RemovedCurrentFolder() { QDir::setCurrent(m_before); }
+
+private:
+    QString m_before;
+};
+
+}  // namespace
+
+void TestDrives::systemRootOfEnds_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("currentFolderRemoved");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("empty") << "" << false << "/";
+    QTest::newRow("empty, no current folder") << "" << true << "/";
+    QTest::newRow("relative, no current folder") << "some/where" << true << "/";
+    QTest::newRow("dot, no current folder") << "." << true << "/";
+    QTest::newRow("deep and missing") << "/no/such/deep/folder" << false << "/";
+}
+
+void TestDrives::systemRootOfEnds() {
+    QFETCH(QString, path);
+    QFETCH(bool, currentFolderRemoved);
+    QFETCH(QString, root);
+    std::optional<RemovedCurrentFolder> removed;
+    if (currentFolderRemoved) {
+        removed.emplace();
+        QCOMPARE(QDir::currentPath(), QString());
+    }
+    const std::optional<QString> answer = rootOfWithin(path);
+    QVERIFY2(answer.has_value(), "rootOf did not return");
+    QCOMPARE(*answer, root);
 }
 
 void TestDrives::probeReportsErrno() {
@@ -148,7 +210,7 @@ void TestDrives::linkRunsForSameDrive() {
     Linked linked(drives);
     QCOMPARE(linked.folderList.setPath(deep), 0);
     QCOMPARE(linked.driveList.drive(), drives.root("A"));
-    linked.link.showDrive(drives.root("A"));
+    QVERIFY(linked.link.showDrive(drives.root("A")));
     QCOMPARE(linked.folderList.path(), drives.root("A"));
 }
 
@@ -163,6 +225,22 @@ void TestDrives::linkUndoesFailedChange() {
     QCOMPARE(linked.reports, QStringList{errnoText(ENOMEDIUM)});
     QCOMPARE(linked.driveList.drive(), drives.root("A"));
     // Going back is a drive change too, so the folder list ends at the root, not where it was.
+    QCOMPARE(linked.folderList.path(), drives.root("A"));
+}
+
+// The first drive a dialog shows fails before the folder list has shown anything: both lists go
+// to "/", and the caller learns that the drive was not reached.
+void TestDrives::linkUndoesFailedFirstChange() {
+    FakeDrives drives;
+    drives.setNotReady(drives.root("B"), ENOMEDIUM);
+    Linked linked(drives);
+    QCOMPARE(linked.folderList.path(), QString());
+
+    QVERIFY(!linked.link.showDrive(drives.root("B")));
+    QCOMPARE(linked.reports, QStringList{errnoText(ENOMEDIUM)});
+    QCOMPARE(linked.driveList.drive(), QStringLiteral("/"));
+    QCOMPARE(linked.folderList.path(), QStringLiteral("/"));
+    QVERIFY(linked.link.showDrive(drives.root("A")));
     QCOMPARE(linked.folderList.path(), drives.root("A"));
 }
 

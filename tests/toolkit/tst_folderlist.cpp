@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
 #include <cerrno>
 
 namespace {
@@ -35,6 +36,8 @@ private slots:
     void unlistableFolderKeepsList_data();
     void unlistableFolderKeepsList();
     void doubleClickOpens();
+    void openingUnlistableFolderSignals_data();
+    void openingUnlistableFolderSignals();
     void singleClickOnlyHighlights();
     void enterOpensHighlighted();
 
@@ -132,6 +135,44 @@ void TestFolderList::doubleClickOpens() {
     click(itemNamed(*m_list, QStringLiteral("top")), true);
     QCOMPARE(m_list->path(), m_top);
     QCOMPARE(changed.count(), 2);
+}
+
+void TestFolderList::openingUnlistableFolderSignals_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("error");
+    QTest::newRow("removed since it was listed") << "remove" << ENOENT;
+    QTest::newRow("replaced by a file") << "file" << ENOTDIR;
+    QTest::newRow("not readable") << "no access" << EACCES;
+}
+
+// The folder the user opens can no longer be listed: the list says why and stays as it was.
+void TestFolderList::openingUnlistableFolderSignals() {
+    QFETCH(QString, change);
+    QFETCH(int, error);
+    if (change == "no access" && ::geteuid() == 0)
+        QSKIP("root may list any folder");
+    QCOMPARE(m_list->setPath(m_top), 0);
+    showList();
+    const QString alpha = m_top + QStringLiteral("/alpha");
+    if (change == "no access") {
+        QVERIFY(QFile::setPermissions(alpha, QFileDevice::WriteOwner));
+    } else {
+        QVERIFY(QDir(alpha).removeRecursively());
+        if (change == "file")
+            QVERIFY(QFile(alpha).open(QIODevice::WriteOnly));
+    }
+    const QStringList before = texts(*m_list);
+    QSignalSpy failed(m_list.get(), &FolderList::openFailed);
+    QSignalSpy changed(m_list.get(), &FolderList::pathChanged);
+
+    click(itemNamed(*m_list, QStringLiteral("alpha")), true);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toInt(), error);
+    QCOMPARE(m_list->path(), m_top);
+    QCOMPARE(texts(*m_list), before);
+    QCOMPARE(changed.count(), 0);
+    QFile::setPermissions(alpha,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestFolderList::singleClickOnlyHighlights() {
