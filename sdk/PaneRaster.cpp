@@ -32,6 +32,8 @@ std::pair<int, int> shownSpan(double origin, double zoom, int length, int paneLe
         --end;
     while (end < paneLength && shows(end))
         ++end;
+    if (end <= first)
+        return {0, 0};
     return {first, end};
 }
 
@@ -105,7 +107,7 @@ void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const Q
     const int n = m_tapsX.sourceEnd() - x0;
     m_sum.resize(size_t(n));
     for (int r = 0; r < part.height(); ++r) {
-        const uint16_t* weights = m_tapsY.weights.data() + m_tapsY.start[r];
+        const uint32_t* weights = m_tapsY.weights.data() + m_tapsY.start[r];
         for (int k = 0; k < m_tapsY.count[r]; ++k)
             weightRow(levels(page, m_tapsY.first[r] + k, x0, n), weights[k], m_sum.data(), n,
                       k == 0);

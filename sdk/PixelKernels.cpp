@@ -37,22 +37,23 @@ void addTaps(double origin, double zoom, int p, int length, AreaTaps& taps) {
     // Rounded on the running sum, the weights add up to WeightOne exactly, so that a flat page
     // stays flat.
     double covered = 0;
-    int given = 0;
+    uint32_t given = 0;
     int first = -1, last = -1;
     const int start = int(taps.weights.size());
     for (int s = s0; s < s1; ++s) {
         covered += std::min(s + 1.0, b1) - std::max(double(s), b0);
-        const int upTo = s + 1 == s1 || total <= 0
-                             ? WeightOne
-                             : std::min(WeightOne, int(std::lround(covered / total * WeightOne)));
-        const int weight = upTo - given;
+        const uint32_t upTo =
+            s + 1 == s1 || total <= 0
+                ? WeightOne
+                : std::min(WeightOne, uint32_t(std::lround(covered / total * WeightOne)));
+        const uint32_t weight = upTo - given;
         given = upTo;
         // Slivers too thin for a weight are left out instead of read for nothing.
         if (weight == 0 && first < 0)
             continue;
         if (first < 0)
             first = s;
-        taps.weights.push_back(uint16_t(weight));
+        taps.weights.push_back(weight);
         if (weight > 0)
             last = s;
         if (given == WeightOne)
@@ -84,13 +85,14 @@ void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
         dst[i] = greyPixel(src[i]);
 }
 
-void weightRow(const uint8_t* src, uint16_t weight, uint16_t* acc, int n, bool first) {
+void weightRow(const uint8_t* src, uint32_t weight, uint16_t* acc, int n, bool first) {
+    const uint32_t w = std::min(weight, 0xFFFFu);
     if (first)
         for (int i = 0; i < n; ++i)
-            acc[i] = uint16_t(weight * src[i]);
+            acc[i] = uint16_t((uint32_t(src[i]) * 256u * w) >> 16);
     else
         for (int i = 0; i < n; ++i)
-            acc[i] = uint16_t(acc[i] + weight * src[i]);
+            acc[i] = uint16_t(acc[i] + ((uint32_t(src[i]) * 256u * w) >> 16));
 }
 
 }  // namespace scalar
@@ -113,14 +115,16 @@ void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
     scalar::greyToRgb32(src + i, dst + i, n - i);
 }
 
-void weightRow(const uint8_t* src, uint16_t weight, uint16_t* acc, int n, bool first) {
-    const __m128i w = _mm_set1_epi16(short(weight));
+void weightRow(const uint8_t* src, uint32_t weight, uint16_t* acc, int n, bool first) {
+    const __m128i w = _mm_set1_epi16(short(std::min(weight, 0xFFFFu)));
     const __m128i zero = _mm_setzero_si128();
     int i = 0;
     for (; i + 16 <= n; i += 16) {
+        // Levels unpacked above a zero byte are 256 times the level; the high half of the
+        // product with the weight is then the weighted level in 8.8 fixed point.
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w);
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w);
+        __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), w);
+        __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), w);
         __m128i* a = reinterpret_cast<__m128i*>(acc + i);
         if (!first) {
             lo = _mm_add_epi16(lo, _mm_loadu_si128(a));
@@ -138,7 +142,7 @@ void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
     scalar::greyToRgb32(src, dst, n);
 }
 
-void weightRow(const uint8_t* src, uint16_t weight, uint16_t* acc, int n, bool first) {
+void weightRow(const uint8_t* src, uint32_t weight, uint16_t* acc, int n, bool first) {
     scalar::weightRow(src, weight, acc, n, first);
 }
 
@@ -167,14 +171,16 @@ void monoToGrey(const uint8_t* bits, int first, uint8_t* dst, int n) {
 
 void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
     const int n = taps.size();
-    const uint16_t* weights = taps.weights.data();
+    const uint32_t* weights = taps.weights.data();
+    // Levels in 8.8 fixed point times weights that add up to WeightOne: 24 bits of fraction.
+    constexpr int Fraction = 24;
     for (int i = 0; i < n; ++i) {
         const uint16_t* a = acc + (taps.first[i] - base);
-        const uint16_t* w = weights + taps.start[i];
-        uint32_t sum = 0;
+        const uint32_t* w = weights + taps.start[i];
+        uint64_t sum = 0;
         for (int k = 0; k < taps.count[i]; ++k)
-            sum += uint32_t(w[k]) * a[k];
-        dst[i] = greyPixel((sum + WeightOne * WeightOne / 2) / (WeightOne * WeightOne));
+            sum += uint64_t(w[k]) * a[k];
+        dst[i] = greyPixel(uint32_t((sum + (uint64_t(1) << (Fraction - 1))) >> Fraction));
     }
 }
 

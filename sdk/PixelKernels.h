@@ -8,7 +8,7 @@
 namespace yol {
 
 // The weights of one output pixel's sources add up to this.
-constexpr int WeightOne = 256;
+constexpr uint32_t WeightOne = 65536;
 
 // How each output pixel along one axis takes its level from the source pixels it covers: output
 // pixel i averages source pixels first[i] .. first[i] + count[i] - 1, with the weights from
@@ -17,7 +17,7 @@ struct AreaTaps {
     std::vector<int> first;
     std::vector<int> count;
     std::vector<int> start;
-    std::vector<uint16_t> weights;
+    std::vector<uint32_t> weights;
     int size() const { return int(first.size()); }
     // The source pixels the output pixels need: [sourceBegin(), sourceEnd()).
     int sourceBegin() const { return first.empty() ? 0 : first.front(); }
@@ -35,9 +35,10 @@ void greyToRgb32(const uint8_t* src, uint32_t* dst, int n);
 void greyToRgb32Mapped(const uint8_t* src, const int* map, uint32_t* dst, int n);
 // dst[i] := 255 or 0 for bit first + i of a binarized row, most significant bit first.
 void monoToGrey(const uint8_t* bits, int first, uint8_t* dst, int n);
-// acc[i] := weight * src[i] when `first`, else acc[i] += weight * src[i]. The weights summed into
-// one acc[i] must not exceed WeightOne.
-void weightRow(const uint8_t* src, uint16_t weight, uint16_t* acc, int n, bool first);
+// acc[i] := src[i] * weight / WeightOne when `first`, else acc[i] += the same, in levels of 8.8
+// fixed point, each product cut to 1/256 of a level (exactly (256 src[i] w) >> 16, w the weight but
+// at most 65535). The weights summed into one acc[i] must not exceed WeightOne.
+void weightRow(const uint8_t* src, uint32_t weight, uint16_t* acc, int n, bool first);
 // dst[i] := the opaque grey of output pixel i of `taps` over the vertically weighted row `acc`,
 // whose element 0 is source pixel `base`; rounded to the nearest level.
 void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst);
@@ -46,7 +47,7 @@ void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* ds
 // for the tests that hold both to the same results.
 namespace scalar {
 void greyToRgb32(const uint8_t* src, uint32_t* dst, int n);
-void weightRow(const uint8_t* src, uint16_t weight, uint16_t* acc, int n, bool first);
+void weightRow(const uint8_t* src, uint32_t weight, uint16_t* acc, int n, bool first);
 }  // namespace scalar
 
 }  // namespace yol
