@@ -13,6 +13,7 @@
 
 #include "Drives.h"
 #include "FailureStyles.h"
+#include "GrabTimeBox.h"
 #include "MessageBoxes.h"
 #include "Twips.h"
 #include "frmFileSave.h"
@@ -146,7 +147,7 @@ void frmMain::createControls() {
 
     cmdGrab = button(client, "cmdGrab", QStringLiteral("Grab"), 1680, 60, 1215, 435);
     cmdFreerun = button(client, "cmdFreerun", QStringLiteral("Freerun"), 3000, 60, 1215, 435);
-    txtGrabTime = make<QLineEdit>(client, "txtGrabTime", 120, 180, 1335, 315);
+    txtGrabTime = make<GrabTimeBox>(client, "txtGrabTime", 120, 180, 1335, 315);
     txtGrabTime->setText(QStringLiteral("0ms"));
     txtGrabTime->setAlignment(Qt::AlignRight);
     QPalette timePalette = txtGrabTime->palette();
