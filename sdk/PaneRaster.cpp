@@ -103,14 +103,21 @@ void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const 
 void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const QRect& part) {
     areaTaps(origin.x(), zoom, part.left(), part.left() + part.width(), page.width(), m_tapsX);
     areaTaps(origin.y(), zoom, part.top(), part.top() + part.height(), page.height(), m_tapsY);
-    const int x0 = m_tapsX.sourceBegin();
-    const int n = m_tapsX.sourceEnd() - x0;
-    m_sum.resize(size_t(n));
+    const int x0 = m_tapsX.begin;
+    const int n = m_tapsX.end - x0;
+    // Room for the last pixels' taps beyond the page, which weigh nothing but are read.
+    m_sum.resize(size_t(n + m_tapsX.width));
     for (int r = 0; r < part.height(); ++r) {
-        const uint32_t* weights = m_tapsY.weights.data() + m_tapsY.start[r];
-        for (int k = 0; k < m_tapsY.count[r]; ++k)
+        const int16_t* weights = m_tapsY.weights.data() + size_t(r) * size_t(m_tapsY.width);
+        bool first = true;
+        for (int k = 0; k < m_tapsY.width; ++k) {
+            // The rows a pane row covers none of need no reading.
+            if (weights[k] == 0)
+                continue;
             weightRow(levels(page, m_tapsY.first[r] + k, x0, n), weights[k], m_sum.data(), n,
-                      k == 0);
+                      first);
+            first = false;
+        }
         reduceRow(m_sum.data(), x0, m_tapsX, row(r));
     }
 }

@@ -22,11 +22,12 @@ std::vector<uint8_t> varied(int n) {
 }
 
 using GreyKernel = void (*)(const uint8_t*, uint32_t*, int);
-using WeightKernel = void (*)(const uint8_t*, uint32_t, uint16_t*, int, bool);
+using WeightKernel = void (*)(const uint8_t*, int, uint16_t*, int, bool);
+using ReduceKernel = void (*)(const uint16_t*, int, const yol::AreaTaps&, uint32_t*);
 
-// One weighted level as the vertical pass keeps it: 8.8 fixed point, cut.
-int weighted(int level, uint32_t weight) {
-    return int((uint32_t(level) * 256u * std::min(weight, 0xFFFFu)) >> 16);
+// One weighted level as the vertical pass keeps it: 7 bits of fraction, cut.
+int weighted(int level, int weight) {
+    return (level * 256 * weight) >> 16;
 }
 
 // The share of source pixel s in [b0, b1).
@@ -133,15 +134,15 @@ void TestPixelKernels::weightRow() {
     for (int i = 0; i < n; ++i)
         c[i] = uint8_t(255 - a[i]);
     std::vector<uint16_t> acc(size_t(n), 0xBEEF);
-    kernel(a.data(), 25000, acc.data(), n, true);
-    kernel(white.data(), 1536, acc.data(), n, false);
-    kernel(c.data(), 39000, acc.data(), n, false);
+    kernel(a.data(), 12000, acc.data(), n, true);
+    kernel(white.data(), 768, acc.data(), n, false);
+    kernel(c.data(), 19999, acc.data(), n, false);
     for (int i = 0; i < n; ++i)
-        QCOMPARE(int(acc[i]), weighted(a[i], 25000) + weighted(255, 1536) + weighted(c[i], 39000));
-    // One row at the whole weight: the level, all but a 256th.
+        QCOMPARE(int(acc[i]), weighted(a[i], 12000) + weighted(255, 768) + weighted(c[i], 19999));
+    // One row at the whole weight: the level in 7 bits of fraction, all but the cut.
     kernel(white.data(), yol::WeightOne, acc.data(), n, true);
     for (int i = 0; i < n; ++i)
-        QCOMPARE(int(acc[i]), 255 * 256 - 1);
+        QCOMPARE(int(acc[i]), 255 * 128 - 1);
 }
 
 void TestPixelKernels::areaTaps_data() {
@@ -156,6 +157,7 @@ void TestPixelKernels::areaTaps_data() {
     QTest::newRow("0.3, last pixel cut by the page") << 0.0 << 0.3 << 37 << 0 << 12;
     QTest::newRow("panned by a fraction") << 3.25 << 0.4 << 100 << 2 << 30;
     QTest::newRow("a hundred pixels an output") << 0.0 << 20.0 / 2048 << 2048 << 0 << 20;
+    QTest::newRow("a page shorter than a block of taps") << 0.0 << 0.4 << 5 << 0 << 2;
 }
 
 void TestPixelKernels::areaTaps() {
@@ -167,49 +169,66 @@ void TestPixelKernels::areaTaps() {
     yol::AreaTaps taps;
     yol::areaTaps(origin, zoom, p0, p1, length, taps);
     QCOMPARE(taps.size(), p1 - p0);
+    QCOMPARE(taps.width % yol::TapBlock, 0);
+    QCOMPARE(taps.weights.size(), size_t(taps.size()) * size_t(taps.width));
+    int begin = length, end = 0;
     for (int i = 0; i < taps.size(); ++i) {
         const int p = p0 + i;
         const double b0 = std::max(0.0, origin + p / zoom);
         const double b1 = std::min(double(length), origin + (p + 1) / zoom);
         const QString at = QStringLiteral("output pixel %1").arg(p);
-        QVERIFY2(taps.count[i] >= 1, qPrintable(at));
-        QVERIFY2(taps.first[i] >= 0 && taps.first[i] + taps.count[i] <= length, qPrintable(at));
-        const uint32_t* w = taps.weights.data() + taps.start[i];
-        QCOMPARE(std::accumulate(w, w + taps.count[i], 0u), yol::WeightOne);
-        // Each source pixel weighs its share of the output pixel's stretch, to a weight's step.
-        for (int k = 0; k < taps.count[i]; ++k) {
-            const double share = overlap(taps.first[i] + k, b0, b1) / (b1 - b0);
+        const int16_t* w = taps.weights.data() + size_t(i) * size_t(taps.width);
+        QCOMPARE(std::accumulate(w, w + taps.width, 0), yol::WeightOne);
+        // Each source pixel weighs its share of the output pixel's stretch, to a weight's step;
+        // the taps beyond its stretch, on the page or beyond it, weigh nothing.
+        for (int k = 0; k < taps.width; ++k) {
+            const int s = taps.first[i] + k;
+            const double share = s < length ? overlap(s, b0, b1) / (b1 - b0) : 0;
+            QVERIFY2(share > 0 || w[k] == 0, qPrintable(at + QStringLiteral(", tap %1").arg(k)));
             QVERIFY2(std::abs(w[k] - share * yol::WeightOne) <= 1.0,
                      qPrintable(at + QStringLiteral(", tap %1: %2").arg(k).arg(w[k])));
+            if (w[k] > 0) {
+                begin = std::min(begin, s);
+                end = std::max(end, s + 1);
+            }
         }
-        // No source pixel under it is left out, save slivers too thin for a weight.
+        // No source pixel under it is left out.
         for (int s = int(std::floor(b0)); s < int(std::ceil(b1)); ++s)
-            if (s < taps.first[i] || s >= taps.first[i] + taps.count[i])
-                QVERIFY2(overlap(s, b0, b1) / (b1 - b0) * yol::WeightOne < 1,
-                         qPrintable(at + QStringLiteral(" leaves out source pixel %1").arg(s)));
+            QVERIFY2(s >= taps.first[i] && s < taps.first[i] + taps.width,
+                     qPrintable(at + QStringLiteral(" leaves out source pixel %1").arg(s)));
     }
+    QCOMPARE(taps.begin, begin);
+    QCOMPARE(taps.end, end);
 }
 
 void TestPixelKernels::reduceRowAverages_data() {
+    QTest::addColumn<bool>("vector");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<int>("length");
-    QTest::newRow("half") << 0.5 << 64;
-    QTest::newRow("a fit, 640 into 258") << 258.0 / 640 << 640;
-    QTest::newRow("a fit, 2048 into 258") << 258.0 / 2048 << 2048;
+    for (const bool vector : {true, false}) {
+        const char* form = vector ? "vector" : "scalar";
+        QTest::addRow("%s, half", form) << vector << 0.5 << 64;
+        QTest::addRow("%s, a fit, 640 into 258", form) << vector << 258.0 / 640 << 640;
+        QTest::addRow("%s, a fit, 2048 into 258", form) << vector << 258.0 / 2048 << 2048;
+        QTest::addRow("%s, 20 taps an output", form) << vector << 0.05 << 400;
+    }
 }
 
 void TestPixelKernels::reduceRowAverages() {
+    QFETCH(bool, vector);
     QFETCH(double, zoom);
     QFETCH(int, length);
+    const ReduceKernel kernel = vector ? yol::reduceRow : yol::scalar::reduceRow;
     yol::AreaTaps taps;
-    const int outputs = int(length * zoom);
+    const int outputs = int(std::ceil(length * zoom));
     yol::areaTaps(0, zoom, 0, outputs, length, taps);
     const std::vector<uint8_t> src = varied(length);
-    std::vector<uint16_t> acc(static_cast<size_t>(length));
-    // One row at the full weight: the horizontal pass alone, against the exact average.
+    // Taps beyond the row read whatever lies there: it must not count.
+    std::vector<uint16_t> acc(size_t(length + taps.width), 0x7FFF);
+    // One row at the whole weight: the horizontal pass alone, against the exact average.
     yol::weightRow(src.data(), yol::WeightOne, acc.data(), length, true);
     std::vector<uint32_t> dst(static_cast<size_t>(outputs));
-    yol::reduceRow(acc.data(), 0, taps, dst.data());
+    kernel(acc.data(), 0, taps, dst.data());
     for (int p = 0; p < outputs; ++p) {
         const double b0 = p / zoom, b1 = std::min(double(length), (p + 1) / zoom);
         double sum = 0;
@@ -218,15 +237,17 @@ void TestPixelKernels::reduceRowAverages() {
         const double exact = sum / (b1 - b0);
         const int got = int(dst[p] & 0xFF);
         QVERIFY2(dst[p] == grey(got), qPrintable(QString::number(p)));
-        QVERIFY2(std::abs(got - exact) <= 1.0,
+        QVERIFY2(std::abs(got - exact) < 0.6,
                  qPrintable(QStringLiteral("output %1: %2, not %3").arg(p).arg(got).arg(exact)));
     }
-    // A flat row stays exactly flat.
-    const std::vector<uint8_t> flat(size_t(length), 201);
-    yol::weightRow(flat.data(), yol::WeightOne, acc.data(), length, true);
-    yol::reduceRow(acc.data(), 0, taps, dst.data());
-    for (int p = 0; p < outputs; ++p)
-        QCOMPARE(dst[p], grey(201));
+    // A flat row stays exactly flat, black and white included.
+    for (const int level : {0, 1, 201, 255}) {
+        const std::vector<uint8_t> flat(static_cast<size_t>(length), uint8_t(level));
+        yol::weightRow(flat.data(), yol::WeightOne, acc.data(), length, true);
+        kernel(acc.data(), 0, taps, dst.data());
+        for (int p = 0; p < outputs; ++p)
+            QCOMPARE(dst[p], grey(level));
+    }
 }
 
 QTEST_MAIN(TestPixelKernels)
