@@ -164,8 +164,9 @@ void YolDisplayEx::drawInPanePixels(QPainter& painter, const QRect& area) {
 }
 
 void YolDisplayEx::drawThroughPainter(QPainter& painter, const QRect& area) const {
-    // Elsewhere (a printer, a recording device) the page goes to the painter as it is, and the
-    // device scales it at its own resolution. Only the part under the area is handed over.
+    // Elsewhere (a device that scales, such as a high-density screen or a printer) the page goes to
+    // the painter as it is, and the device scales it at its own resolution. Only the part under the
+    // area is handed over.
     const QRectF source = yol::visibleSource(m_shown.size(), m_zoom, area, m_origin);
     const QRectF target((source.topLeft() - m_origin) * m_zoom, source.size() * m_zoom);
     const QRect covered = yol::coveredPixels(target);
