@@ -7,15 +7,16 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <cstring>
+#include <optional>
 
 #include "frmMain.h"
 
 namespace bench {
 namespace {
 
-// A place for a window of `size` on the screen beside `taken`, where neither covers the other:
-// a covered window would cost the display server less than one in view.
-QPoint besides(const QRect& taken, QSize size) {
+// A place for a window of `size` on the screen beside `taken`, where neither covers the other (a
+// covered window would cost the display server less than one in view), or none.
+std::optional<QPoint> besides(const QRect& taken, QSize size) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint candidates[] = {taken.topRight() + QPoint(8, 0), taken.bottomLeft() + QPoint(0, 8),
                                  QPoint(taken.left() - size.width() - 8, taken.top()),
@@ -23,7 +24,19 @@ QPoint besides(const QRect& taken, QSize size) {
     for (const QPoint& at : candidates)
         if (screen.contains(QRect(at, size)))
             return at;
-    return screen.topLeft();
+    return std::nullopt;
+}
+
+// Places `floor` where it covers nothing of `window` and `window` covers nothing of it; a window
+// manager that centred `window` leaves no room around it, so `window` then goes to a corner first.
+void placeBeside(QWidget& floor, QWidget& window) {
+    std::optional<QPoint> at = besides(window.frameGeometry(), window.frameGeometry().size());
+    if (!at) {
+        window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        waitUntilShown(window);
+        at = besides(window.frameGeometry(), window.frameGeometry().size());
+    }
+    floor.move(at.value_or(QPoint()));
 }
 
 // Qt's raster painter hands the rows of a drawing of more than about a hundred rows to its thread
@@ -73,8 +86,10 @@ NaiveFloor::NaiveFloor(frmMain& window, bool timeBox) {
         m_timeBox->setPalette(window.txtGrabTime->palette());
         m_timeBox->setFont(window.txtGrabTime->font());
         m_timeBox->setText(window.txtGrabTime->text());
+        // As the program's, it has no focus: no cursor blinks in it.
+        m_timeBox->setFocusPolicy(Qt::NoFocus);
     }
-    m_host.move(besides(window.frameGeometry(), window.frameGeometry().size()));
+    placeBeside(m_host, window);
     m_host.show();
     waitUntilShown(m_host);
     m_paints.count = 0;
