@@ -5,8 +5,9 @@
 #include <QPainter>
 
 namespace {
-// Free-run shows the times of a few milliseconds' spread over and over: a few dozen texts.
-constexpr int LooksKept = 128;
+// Free-run at a camera's rate shows the few texts of a narrow spread of times over and over; a
+// wider spread only makes the oldest looks give way. Each look is the box's size in pixels.
+constexpr int LooksKept = 32;
 
 bool changesLook(QEvent::Type type) {
     switch (type) {
