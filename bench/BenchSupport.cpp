@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <algorithm>
 #include <ctime>
@@ -55,6 +56,23 @@ double residentMiB() {
     return fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+bool onXDisplay() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+double displayServerCpuMs() {
+    static const clockid_t clock = [] {
+        bool ok = false;
+        const int pid = qEnvironmentVariableIntValue("YOL_BENCH_X_SERVER_PID", &ok);
+        clockid_t id{};
+        return ok && pid > 0 && clock_getcpuclockid(pid, &id) == 0 ? id : clockid_t(-1);
+    }();
+    timespec ts{};
+    if (clock == clockid_t(-1) || clock_gettime(clock, &ts) != 0)
+        return -1;
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 Stats timePerFrame(const std::function<void()>& frame, int frames, int repetitions) {
     warmUp(frame);
     std::vector<double> samples;
@@ -73,6 +91,36 @@ Pair timeInTurn(const std::function<void()>& ours, const std::function<void()>& 
         f.push_back(sampleMs(floor, frames));
     }
     return {statsOf(o), statsOf(f)};
+}
+
+namespace {
+
+struct CostSamples {
+    std::vector<double> wall, cpu, server;
+    void take(const std::function<void()>& frame, int frames) {
+        const double w = wallMs(), c = processCpuMs(), x = displayServerCpuMs();
+        for (int i = 0; i < frames; ++i)
+            frame();
+        wall.push_back((wallMs() - w) / frames);
+        cpu.push_back((processCpuMs() - c) / frames);
+        if (x >= 0)
+            server.push_back((displayServerCpuMs() - x) / frames);
+    }
+    Cost stats() const { return {statsOf(wall), statsOf(cpu), statsOf(server)}; }
+};
+
+}  // namespace
+
+CostPair costsInTurn(const std::function<void()>& ours, const std::function<void()>& floor,
+                     int frames, int repetitions) {
+    warmUp(ours);
+    warmUp(floor);
+    CostSamples o, f;
+    for (int r = 0; r < repetitions; ++r) {
+        o.take(ours, frames);
+        f.take(floor, frames);
+    }
+    return {o.stats(), f.stats()};
 }
 
 QString spreadMs(const Stats& s, int decimals) {

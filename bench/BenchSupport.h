@@ -19,6 +19,12 @@ double wallMs();
 double processCpuMs();
 double residentMiB();
 
+// Whether the harness runs on an X display (QT_QPA_PLATFORM=xcb).
+bool onXDisplay();
+// CPU time the display server has used so far, or -1 when its process is not known: the script
+// that starts the server names it in YOL_BENCH_X_SERVER_PID.
+double displayServerCpuMs();
+
 // Milliseconds per call of `frame`, `frames` calls a sample, after a short warm-up.
 Stats timePerFrame(const std::function<void()>& frame, int frames, int repetitions);
 
@@ -30,6 +36,20 @@ struct Pair {
 };
 Pair timeInTurn(const std::function<void()>& ours, const std::function<void()>& floor, int frames,
                 int repetitions);
+
+// Wall time, this process's CPU and the display server's CPU per call of two contenders, their
+// samples taken in turn as above. The server's figures are empty when it is not known.
+struct Cost {
+    Stats wallMs;
+    Stats cpuMs;
+    Stats serverMs;
+};
+struct CostPair {
+    Cost ours;
+    Cost floor;
+};
+CostPair costsInTurn(const std::function<void()>& ours, const std::function<void()>& floor,
+                     int frames, int repetitions);
 
 // "1.23-4.56 ms"
 QString spreadMs(const Stats& s, int decimals = 3);

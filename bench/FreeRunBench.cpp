@@ -1,7 +1,12 @@
 // Free-run benchmarks; see FreeRunBench.h.
 #include "FreeRunBench.h"
 
+#include <chrono>
+#include <thread>
+
 #include "FreeRunner.h"
+#include "NaiveFloor.h"
+#include "NumberText.h"
 #include "RigWindow.h"
 
 namespace bench {
@@ -15,8 +20,26 @@ Stats over(const std::vector<RunResult>& runs, F&& figure) {
     return statsOf(values);
 }
 
-Row periodRow(const std::vector<RunResult>& runs, double frameMs) {
+// The rest's floor: the four pages and a time shown the naive way, painted cold after as long
+// asleep as a capture waits for its frame, as a tick paints after its capture. Milliseconds per
+// painting, the median of `samples`.
+double restFloorMs(NaiveFloor& floor, double frameMs, int samples) {
+    std::vector<double> ms;
+    for (int i = 0; i < samples; ++i) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(frameMs));
+        const QString time = grabTimeText(frameMs + 0.2 + 0.01 * (i % 40));
+        const double start = wallMs();
+        floor.paint(time);
+        ms.push_back(wallMs() - start);
+    }
+    return statsOf(ms).median;
+}
+
+Row restRow(const std::vector<RunResult>& runs, const std::vector<double>& floors) {
     const Stats period = over(runs, [](const RunResult& r) { return 1000.0 / r.setsPerSecond; });
+    const Stats rest =
+        over(runs, [](const RunResult& r) { return 1000.0 / r.setsPerSecond - r.captureMs; });
+    const Stats floor = statsOf(floors);
     const auto ms = [&](double RunResult::*field) {
         return QString::number(over(runs, [&](const RunResult& r) { return r.*field; }).median, 'f',
                                3);
@@ -24,30 +47,38 @@ Row periodRow(const std::vector<RunResult>& runs, double frameMs) {
     const double flush = over(runs, [](const RunResult& r) {
                              return r.paintMs - r.panePaintMs - r.otherPaintMs;
                          }).median;
-    return {
-        QStringLiteral("Free-run period, and where it goes"),
-        QStringLiteral("%1 ms").arg(period.median, 0, 'f', 3),
-        QStringLiteral("%1 ms").arg(frameMs, 0, 'f', 3),
-        QString::number(period.median / frameMs, 'f', 4),
-        QStringLiteral("<= 1.0101"),
-        QStringLiteral(
-            "capture %1 + rest of tick %2 + painting %3 (panes %4, other widgets %5, flush %6) + "
-            "event loop %7 ms")
-            .arg(ms(&RunResult::captureMs), ms(&RunResult::restOfTickMs), ms(&RunResult::paintMs),
-                 ms(&RunResult::panePaintMs), ms(&RunResult::otherPaintMs),
-                 QString::number(flush, 'f', 3), ms(&RunResult::loopMs))};
+    return {QStringLiteral("Free-run, rest of the period"),
+            QStringLiteral("%1 ms").arg(rest.median, 0, 'f', 3),
+            QStringLiteral("%1 ms").arg(floor.median, 0, 'f', 3),
+            QString::number(rest.median / floor.median, 'f', 2),
+            QStringLiteral("<= 1.25"),
+            QStringLiteral("period %1 = capture %2 + rest: tick %3, painting %4 (panes %5, other "
+                           "widgets %6, flush %7), event loop %8 ms; rest %9, floor %10")
+                .arg(QString::number(period.median, 'f', 3), ms(&RunResult::captureMs),
+                     ms(&RunResult::restOfTickMs), ms(&RunResult::paintMs),
+                     ms(&RunResult::panePaintMs), ms(&RunResult::otherPaintMs),
+                     QString::number(flush, 'f', 3), ms(&RunResult::loopMs))
+                .arg(spreadMs(rest), spreadMs(floor))};
 }
 
 }  // namespace
 
 std::vector<Row> freeRun(bool quick) {
     const int rate = 60;
+    const double frameMs = 1000.0 / rate;
     const int ticks = quick ? 10 : 600;
     const int repetitions = quick ? 1 : 5;
+    const int floorSamples = quick ? 3 : 60;
     RigWindow rig(rampRig(640, 480, rate));
+    // Beside the window, and measured in turn with its runs so that the machine's load weighs on
+    // both alike.
+    NaiveFloor floor(rig.window(), true);
     std::vector<RunResult> runs;
-    for (int r = 0; r < repetitions; ++r)
+    std::vector<double> floors;
+    for (int r = 0; r < repetitions; ++r) {
         runs.push_back(runTicks(rig.window(), ticks));
+        floors.push_back(restFloorMs(floor, frameMs, floorSamples));
+    }
     const Stats fps = over(runs, [](const RunResult& r) { return r.setsPerSecond; });
     const Stats cpu = over(runs, [](const RunResult& r) { return r.cpuMs / r.ticks; });
     QString name =
@@ -60,7 +91,7 @@ std::vector<Row> freeRun(bool quick) {
          QStringLiteral("%1 %").arg(100.0 * fps.median / rate, 0, 'f', 1),
          QStringLiteral(">= 99 %"),
          QStringLiteral("%1-%2 sets/s").arg(fps.min, 0, 'f', 2).arg(fps.max, 0, 'f', 2)},
-        periodRow(runs, 1000.0 / rate),
+        restRow(runs, floors),
         {QStringLiteral("Free-run CPU per frame set (process CPU over the run)"),
          QStringLiteral("%1 ms").arg(cpu.median, 0, 'f', 3), QStringLiteral("-"),
          QStringLiteral("-"), QStringLiteral("-"), spreadMs(cpu)},

@@ -2,9 +2,13 @@
 #include "RigWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QThread>
+#include <QWindow>
 
+#include "BenchSupport.h"
 #include "frmMain.h"
 
 namespace bench {
@@ -21,7 +25,7 @@ RigWindow::RigWindow(const QByteArray& ini) {
     services.settingsDialog = m_dialog.get();
     m_window = std::make_unique<frmMain>(services);
     m_window->load();
-    QApplication::processEvents();
+    waitUntilShown(*m_window);
 }
 
 RigWindow::~RigWindow() {
@@ -35,6 +39,27 @@ QByteArray rampRig(int width, int height, int frameRate) {
         .arg(height)
         .arg(frameRate)
         .toUtf8();
+}
+
+void waitUntilShown(QWidget& window) {
+    // Offscreen no window manager frames or moves a window.
+    const int steadyMs = onXDisplay() ? 300 : 0;
+    constexpr int MostMs = 5000;
+    QElapsedTimer total, steady;
+    total.start();
+    steady.start();
+    QRect frame = window.frameGeometry();
+    while (total.elapsed() < MostMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (window.frameGeometry() != frame) {
+            frame = window.frameGeometry();
+            steady.restart();
+        }
+        const bool exposed = window.windowHandle() && window.windowHandle()->isExposed();
+        if (exposed && steady.elapsed() >= steadyMs)
+            return;
+        QThread::msleep(5);
+    }
 }
 
 void paintPending(QWidget& window) {

@@ -47,6 +47,10 @@ private:
 // The simulated rig at FrameRate=`frameRate` with the Ramp pattern, 8 bits per pixel.
 QByteArray rampRig(int width, int height, int frameRate);
 
+// Runs the event loop until `window` is on the screen and a window manager has stopped moving and
+// framing it (its frame unchanged for a while), or at most a few seconds.
+void waitUntilShown(QWidget& window);
+
 // Paints what is waiting to be painted in `window`, as the event loop's next pass would: one
 // pass over every widget marked for an update, one flush, and no other events.
 void paintPending(QWidget& window);

@@ -1,7 +1,9 @@
 // Saving benchmark; see SavingBench.h.
 #include "SavingBench.h"
 
-#include <QImageWriter>
+#include <unistd.h>
+#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <array>
 
@@ -10,15 +12,6 @@
 
 namespace bench {
 namespace {
-
-QImage asIndexed(const QImage& page) {
-    QImage indexed = page.convertToFormat(QImage::Format_Indexed8);
-    QList<QRgb> grey(256);
-    for (int i = 0; i < 256; ++i)
-        grey[i] = qRgb(i, i, i);
-    indexed.setColorTable(grey);
-    return indexed;
-}
 
 // The four channels through the window's own writer, as the save command hands them over.
 class OurWriter {
@@ -48,24 +41,70 @@ std::vector<Row> saving(bool quick) {
     frmMain& window = rig.window();
     QTemporaryDir dir;
     OurWriter ours(window, dir);
-    // The direct writer gets 8-bit paletted images ready beforehand: the same files, none of our
-    // work.
-    const std::array<QImage, 4> prepared = {
-        asIndexed(window.YolImage1.page(0)), asIndexed(window.YolImage1.page(1)),
-        asIndexed(window.YolImage2.page(0)), asIndexed(window.YolImage2.page(1))};
-    const auto direct = [&] {
+    // The floor writes the very bytes ours wrote, encoded beforehand, through QSaveFile with its
+    // commit: the same files, as durable, none of our work.
+    ours.saveAll();
+    std::array<QByteArray, 4> bytes;
+    for (int i = 0; i < 4; ++i) {
+        QFile file(dir.filePath(QStringLiteral("ours%1.bmp").arg(i)));
+        if (file.open(QIODevice::ReadOnly))
+            bytes[i] = file.readAll();
+    }
+    const auto floor = [&] {
         for (int i = 0; i < 4; ++i) {
-            QImageWriter writer(dir.filePath(QStringLiteral("direct%1.bmp").arg(i)), "bmp");
-            writer.write(prepared[i]);
+            QSaveFile file(dir.filePath(QStringLiteral("floor%1.bmp").arg(i)));
+            if (file.open(QIODevice::WriteOnly) && file.write(bytes[i]) == bytes[i].size())
+                file.commit();
         }
     };
-    // Both replace files that exist already, every time, as a second save over the same names does.
-    const Pair t = timeInTurn([&] { ours.saveAll(); }, direct, 1, quick ? 1 : 15);
-    return {{QStringLiteral("Saving 4 x 2048x1536 BMP"),
-             QStringLiteral("%1 ms").arg(t.ours.median, 0, 'f', 2),
-             QStringLiteral("%1 ms").arg(t.floor.median, 0, 'f', 2),
-             QString::number(t.ours.median / t.floor.median, 'f', 2), QStringLiteral("<= 1.1"),
-             QStringLiteral("ours %1, direct %2").arg(spreadMs(t.ours, 2), spreadMs(t.floor, 2))}};
+    // The part of both that is the disk's: the sync of four files of those bytes, written first.
+    const auto syncMs = [&] {
+        double ms = 0;
+        for (int i = 0; i < 4; ++i) {
+            QFile file(dir.filePath(QStringLiteral("sync%1.bmp").arg(i)));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                continue;
+            file.write(bytes[i]);
+            file.flush();
+            const double start = wallMs();
+            fdatasync(file.handle());
+            ms += wallMs() - start;
+        }
+        return ms;
+    };
+    // All replace files that exist already, every time, as a second save over the same names does.
+    floor();
+    syncMs();
+    std::vector<double> o, f, sync;
+    const int repetitions = quick ? 2 : 16;
+    const auto timed = [](const auto& save) {
+        const double start = wallMs();
+        save();
+        return wallMs() - start;
+    };
+    // Each goes first every other time: the disk may still be busy with what came before.
+    for (int r = 0; r < repetitions; ++r) {
+        if (r % 2 == 0) {
+            o.push_back(timed([&] { ours.saveAll(); }));
+            f.push_back(timed(floor));
+        } else {
+            f.push_back(timed(floor));
+            o.push_back(timed([&] { ours.saveAll(); }));
+        }
+        sync.push_back(syncMs());
+    }
+    const Stats so = statsOf(o), sf = statsOf(f), ss = statsOf(sync);
+    QString name = QStringLiteral("Saving 4 x 2048x1536 BMP");
+    for (const QByteArray& b : bytes)
+        if (b.isEmpty())
+            name += QStringLiteral(" (NOT WRITTEN)");
+    return {{name, QStringLiteral("%1 ms").arg(so.median, 0, 'f', 2),
+             QStringLiteral("%1 ms").arg(sf.median, 0, 'f', 2),
+             QString::number(so.median / sf.median, 'f', 2), QStringLiteral("<= 1.1"),
+             QStringLiteral("ours %1, floor %2").arg(spreadMs(so, 2), spreadMs(sf, 2))},
+            {QStringLiteral("Saving, of which the sync of the 4 files (fdatasync, in both)"),
+             QStringLiteral("%1 ms").arg(ss.median, 0, 'f', 2), QStringLiteral("-"),
+             QStringLiteral("-"), QStringLiteral("-"), spreadMs(ss, 2)}};
 }
 
 }  // namespace bench

@@ -1,5 +1,5 @@
-// Saving four 2048x1536 channels through YolFileAccess against QImageWriter writing the same
-// images.
+// Saving four 2048x1536 channels through YolFileAccess against the same bytes, encoded
+// beforehand, written through QSaveFile with its commit; and the sync's part of both.
 #pragma once
 
 #include "BenchSupport.h"

@@ -14,9 +14,12 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     if (kind == Kind::Untimed)
         return QApplication::notify(receiver, event);
     const double start = wallMs();
-    ++m_depth;
+    const Kind outer = m_outer;
+    if (m_depth++ == 0)
+        m_outer = kind;
     const bool result = QApplication::notify(receiver, event);
-    --m_depth;
+    if (--m_depth == 0)
+        m_outer = outer;
     account(kind, start, wallMs());
     return result;
 }
@@ -24,9 +27,9 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
 TimedApplication::Kind TimedApplication::kindOf(QObject* receiver, QEvent* event) const {
     const QEvent::Type type = event->type();
     // Inside an event, only the paint events of an update request are told apart; the rest
-    // belongs to the event around them.
+    // (a widget drawn into an image during a tick, say) belongs to the event around them.
     if (m_depth > 0) {
-        if (m_depth > 1 || type != QEvent::Paint)
+        if (m_depth > 1 || type != QEvent::Paint || m_outer != Kind::Paint)
             return Kind::Untimed;
         return qobject_cast<YolDisplayEx*>(receiver) ? Kind::PanePaint : Kind::WidgetPaint;
     }

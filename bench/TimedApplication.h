@@ -35,6 +35,7 @@ private:
 
     EventTimes m_times;
     int m_depth = 0;
+    Kind m_outer = Kind::Untimed;  // the kind of the outermost event being delivered
 };
 
 }  // namespace bench

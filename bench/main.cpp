@@ -1,4 +1,5 @@
-// The benchmark harness: every case on the simulated rig, offscreen, each figure beside its floor.
+// The benchmark harness: every case on the simulated rig, each figure beside its floor; offscreen
+// unless QT_QPA_PLATFORM names another platform (scripts/bench runs capture and free-run on X).
 //   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
 // Cases: capture, freerun, saving, memory, firstcapture, soak, genicam. Without --only: the first
 // five, soak with --soak, and with --quick every case for a moment. --rows-only leaves out the

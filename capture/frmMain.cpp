@@ -14,6 +14,7 @@
 #include "BusyWaits.h"
 #include "Drives.h"
 #include "FailureStyles.h"
+#include "GrabTimeBox.h"
 #include "MessageBoxes.h"
 #include "SettingsFolder.h"
 #include "Twips.h"
@@ -154,7 +155,7 @@ void frmMain::createControls() {
 
     cmdGrab = button(client, "cmdGrab", QStringLiteral("Grab"), 1680, 60, 1215, 435);
     cmdFreerun = button(client, "cmdFreerun", QStringLiteral("Freerun"), 3000, 60, 1215, 435);
-    txtGrabTime = make<QLineEdit>(client, "txtGrabTime", 120, 180, 1335, 315);
+    txtGrabTime = make<GrabTimeBox>(client, "txtGrabTime", 120, 180, 1335, 315);
     txtGrabTime->setText(QStringLiteral("0ms"));
     txtGrabTime->setAlignment(Qt::AlignRight);
     QPalette timePalette = txtGrabTime->palette();

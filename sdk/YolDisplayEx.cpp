@@ -13,6 +13,22 @@
 namespace yol {
 
 namespace {
+// Fills `area` less `inner` (a part of it, or empty) with `color`: at most four rectangles.
+void fillAround(QPainter& painter, const QRect& area, const QRect& inner, const QColor& color) {
+    if (inner.isEmpty()) {
+        painter.fillRect(area, color);
+        return;
+    }
+    const QRect bands[] = {
+        QRect(QPoint(area.left(), area.top()), QPoint(area.right(), inner.top() - 1)),
+        QRect(QPoint(area.left(), inner.bottom() + 1), QPoint(area.right(), area.bottom())),
+        QRect(QPoint(area.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
+        QRect(QPoint(inner.right() + 1, inner.top()), QPoint(area.right(), inner.bottom()))};
+    for (const QRect& band : bands)
+        if (!band.isEmpty())
+            painter.fillRect(band, color);
+}
+
 int levelAt(const QImage& page, int x, int y) {
     if (page.format() == QImage::Format_Mono)
         return page.pixelIndex(x, y) ? 255 : 0;
@@ -119,16 +135,10 @@ void YolDisplayEx::ShowImage(YolImage& image) {
 void YolDisplayEx::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
-    // Only the part of the page under the exposed area is scaled, straight from the page itself.
-    const QRectF source = yol::visibleSource(m_shown.size(), m_zoom, area, m_origin);
-    const QRectF target((source.topLeft() - m_origin) * m_zoom, source.size() * m_zoom);
-    // Most repaints lie wholly on the page: they then need no region of background at all.
-    const QRect covered = yol::coveredPixels(target);
-    if (!covered.contains(area))
-        for (const QRect& r : QRegion(area).subtracted(covered))
-            painter.fillRect(r, backgroundColor());
-    if (!source.isEmpty())
-        drawPage(painter, target, source);
+    if (drawsInPanePixels(painter))
+        drawInPanePixels(painter, area);
+    else
+        drawThroughPainter(painter, area);
     if (m_aScope == 1) {
         drawAScope(painter);
         drawLevelLine(painter);
@@ -136,35 +146,46 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
     followSettingsEverywhere(event->region());
 }
 
-void YolDisplayEx::drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const {
-    if (m_zoom == 1.0 && painter.paintEngine()->type() == QPaintEngine::Raster) {
-        drawInBands(painter, source.toAlignedRect() & m_shown.rect());
+bool YolDisplayEx::drawsInPanePixels(const QPainter& painter) const {
+    // On the screen (and into images) the pane's pixels are the device's: the page is brought to
+    // them here, by the pane's own kernels, and blitted one to one.
+    return painter.paintEngine()->type() == QPaintEngine::Raster &&
+           painter.deviceTransform().type() <= QTransform::TxTranslate &&
+           (m_shown.isNull() || yol::PaneRaster::renders(m_shown));
+}
+
+void YolDisplayEx::drawInPanePixels(QPainter& painter, const QRect& area) {
+    const QRect shown = yol::shownPixels(m_shown.size(), m_zoom, m_origin, size()) & area;
+    yol::fillAround(painter, area, shown, backgroundColor());
+    if (shown.isEmpty())
         return;
-    }
+    const QImage& pixels = m_raster.render(m_shown, m_zoom, m_origin, shown);
+    painter.drawImage(shown.topLeft(), pixels, QRect(QPoint(), shown.size()));
+}
+
+void YolDisplayEx::drawThroughPainter(QPainter& painter, const QRect& area) const {
+    // Elsewhere (a device that scales, such as a high-density screen or a printer) the page goes to
+    // the painter as it is, and the device scales it at its own resolution. Only the part under the
+    // area is handed over.
+    const QRectF source = yol::visibleSource(m_shown.size(), m_zoom, area, m_origin);
+    const QRectF target((source.topLeft() - m_origin) * m_zoom, source.size() * m_zoom);
+    const QRect covered = yol::coveredPixels(target);
+    if (!covered.contains(area))
+        for (const QRect& r : QRegion(area).subtracted(covered))
+            painter.fillRect(r, backgroundColor());
+    if (!source.isEmpty())
+        drawPage(painter, target, source);
+}
+
+void YolDisplayEx::drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const {
     if (m_zoom <= 1.0) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
         painter.drawImage(target, m_shown, source);
         return;
     }
-    // Enlarged, the visible part is a small piece of the page. Brought to the screen's format
-    // first, it takes the painter's fast nearest-neighbour scaling instead of a conversion of
-    // every screen pixel on the way.
     const QRect part = source.toAlignedRect() & m_shown.rect();
     const QImage piece = m_shown.copy(part).convertToFormat(QImage::Format_RGB32);
     painter.drawImage(target, piece, source.translated(-part.topLeft()));
-}
-
-void YolDisplayEx::drawInBands(QPainter& painter, const QRect& part) const {
-    // One to one, the raster painter only converts each row to the screen's format: too little
-    // work to share out, yet it hands any drawing of more than about a hundred rows to its thread
-    // pool, whose hand-offs then cost more, in time and in CPU, than the rows themselves. Drawn in
-    // bands of fewer rows, the same pixels stay on this thread.
-    constexpr int BandRows = 64;
-    for (int top = part.top(); top <= part.bottom(); top += BandRows) {
-        const QRect band(part.left(), top, part.width(),
-                         std::min(BandRows, part.bottom() + 1 - top));
-        painter.drawImage(QPointF(band.topLeft()) - m_origin, m_shown, band);
-    }
 }
 
 void YolDisplayEx::followSettingsEverywhere(const QRegion& painted) {

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "PaneRaster.h"
+
 class YolImage;
 
 namespace yol {
@@ -61,14 +63,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool drawsInPanePixels(const QPainter& painter) const;
+    void drawInPanePixels(QPainter& painter, const QRect& area);
+    void drawThroughPainter(QPainter& painter, const QRect& area) const;
     void drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const;
-    void drawInBands(QPainter& painter, const QRect& part) const;
     void drawAScope(QPainter& painter) const;
     void drawLevelLine(QPainter& painter) const;
     double shownPaneWidth() const;  // pane pixels from the left edge to the image's right edge
     void followSettingsEverywhere(const QRegion& painted);
 
     QImage m_shown;
+    yol::PaneRaster m_raster;  // the pane pixels of the last paint, its buffers kept for the next
     double m_zoom = 1.0;
     int32_t m_aScope = 0;
     QPointF m_origin;

@@ -59,6 +59,8 @@ private slots:
     void showImageKeepsThePage();
     void drawsNearestNeighbour_data();
     void drawsNearestNeighbour();
+    void averagesBelowOne_data();
+    void averagesBelowOne();
     void drawsGreenTrace_data();
     void drawsGreenTrace();
     void aScopeTrace_data();
@@ -120,6 +122,15 @@ void TestDisplayPane::drawsNearestNeighbour_data() {
     QTest::newRow("zoom 1, panned") << 1.0 << QSize(8, 5) << 8 << true << QPointF(3, 2);
     QTest::newRow("zoom 2, panned") << 2.0 << QSize(9, 7) << 8 << true << QPointF(4, 3);
     QTest::newRow("zoom 2, panned, binarized") << 2.0 << QSize(9, 7) << 1 << true << QPointF(5, 1);
+    // At zooms that are no whole number, and panned by fractions, pane pixel p still shows page
+    // pixel floor(origin + p / zoom).
+    QTest::newRow("zoom 2.5") << 2.5 << QSize(27, 19) << 8 << true << topLeft;
+    QTest::newRow("zoom 2.5, panned by a fraction")
+        << 2.5 << QSize(23, 15) << 8 << true << QPointF(1.3, 0.6);
+    QTest::newRow("zoom 1.5, panned by a fraction, binarized")
+        << 1.5 << QSize(14, 10) << 1 << true << QPointF(2.5, 1.25);
+    QTest::newRow("zoom 10.5, panned by a fraction")
+        << 10.5 << QSize(40, 30) << 8 << true << QPointF(6.75, 4.5);
 }
 
 void TestDisplayPane::drawsNearestNeighbour() {
@@ -161,6 +172,47 @@ void TestDisplayPane::drawsNearestNeighbour() {
                                      .arg(want, 8, 16, QLatin1Char('0'))));
         }
     }
+}
+
+void TestDisplayPane::averagesBelowOne_data() {
+    QTest::addColumn<int>("bits");
+    QTest::newRow("8 bits") << 8;
+    QTest::newRow("binarized") << 1;
+}
+
+void TestDisplayPane::averagesBelowOne() {
+    QFETCH(int, bits);
+    // At 0.5 each pane pixel lies over two by two page pixels and shows their mean.
+    YolImage image;
+    const QSize size(20, 14);
+    fill(image, 1, size, bits, [bits](int, int x, int y) {
+        return bits == 1 ? (x * 3 + y * 5) % 7 < 3 : (x * 23 + y * 37 + 5) % 256;
+    });
+    YolDisplayEx pane;
+    pane.resize(14, 9);
+    pane.Zoom(0.5);
+    pane.ShowImage(image);
+    const QImage shot = grabbed(pane);
+    const QImage& page = image.page(0);
+    for (int py = 0; py < pane.height(); ++py)
+        for (int px = 0; px < pane.width(); ++px) {
+            const QRgb got = shot.pixel(px, py);
+            if (px >= size.width() / 2 || py >= size.height() / 2) {
+                QCOMPARE(got, YolDisplayEx::backgroundColor().rgb());
+                continue;
+            }
+            const double mean =
+                (shownLevel(page, 2 * px, 2 * py) + shownLevel(page, 2 * px + 1, 2 * py) +
+                 shownLevel(page, 2 * px, 2 * py + 1) + shownLevel(page, 2 * px + 1, 2 * py + 1)) /
+                4.0;
+            QVERIFY2(
+                got == qRgb(qRed(got), qRed(got), qRed(got)) && std::abs(qRed(got) - mean) <= 0.5,
+                qPrintable(QStringLiteral("(%1, %2) shows %3, the mean is %4")
+                               .arg(px)
+                               .arg(py)
+                               .arg(qRed(got))
+                               .arg(mean)));
+        }
 }
 
 void TestDisplayPane::drawsGreenTrace_data() {

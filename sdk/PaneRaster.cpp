@@ -1,0 +1,125 @@
+// Pane pixels of a page; see PaneRaster.h.
+#include "PaneRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace yol {
+
+int nearestSource(double origin, double zoom, int p) {
+    return int(std::floor(origin + p / zoom));
+}
+
+std::pair<int, int> shownSpan(double origin, double zoom, int length, int paneLength) {
+    if (!(zoom > 0) || !std::isfinite(zoom) || !std::isfinite(origin) || length <= 0 ||
+        paneLength <= 0)
+        return {0, 0};
+    // Tested with the very expressions the drawing uses, so that edge and drawing never disagree.
+    const auto shows = [&](int p) {
+        const double at = origin + p / zoom;
+        if (at >= length)
+            return false;
+        return zoom >= 1 ? at >= 0 : origin + (p + 1) / zoom > 0;
+    };
+    int first = std::clamp(int(std::ceil(-origin * zoom)) - 1, 0, paneLength);
+    while (first > 0 && shows(first - 1))
+        --first;
+    while (first < paneLength && !shows(first))
+        ++first;
+    int end = std::clamp(int(std::ceil((length - origin) * zoom)), first, paneLength);
+    while (end > first && !shows(end - 1))
+        --end;
+    while (end < paneLength && shows(end))
+        ++end;
+    if (end <= first)
+        return {0, 0};
+    return {first, end};
+}
+
+QRect shownPixels(QSize page, double zoom, QPointF origin, QSize pane) {
+    const auto [x0, x1] = shownSpan(origin.x(), zoom, page.width(), pane.width());
+    const auto [y0, y1] = shownSpan(origin.y(), zoom, page.height(), pane.height());
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool PaneRaster::renders(const QImage& page) {
+    return page.format() == QImage::Format_Grayscale8 || page.format() == QImage::Format_Mono;
+}
+
+const QImage& PaneRaster::render(const QImage& page, double zoom, QPointF origin,
+                                 const QRect& part) {
+    if (part.isEmpty() || !renders(page) || zoom <= 0)
+        return m_image;
+    // Grown only, so that the partial repaints between whole ones reuse the one buffer.
+    if (m_image.width() < part.width() || m_image.height() < part.height())
+        m_image = QImage(std::max(m_image.width(), part.width()),
+                         std::max(m_image.height(), part.height()), QImage::Format_RGB32);
+    if (zoom >= 1)
+        enlarge(page, zoom, origin, part);
+    else
+        reduce(page, zoom, origin, part);
+    return m_image;
+}
+
+const uint8_t* PaneRaster::levels(const QImage& page, int y, int x0, int n) {
+    if (page.format() == QImage::Format_Grayscale8)
+        return page.constScanLine(y) + x0;
+    m_levels.resize(size_t(n));
+    monoToGrey(page.constScanLine(y), x0, m_levels.data(), n);
+    return m_levels.data();
+}
+
+void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const QRect& part) {
+    const int w = part.width();
+    const int x0 = std::clamp(nearestSource(origin.x(), zoom, part.left()), 0, page.width() - 1);
+    m_map.resize(size_t(w));
+    for (int i = 0; i < w; ++i)
+        m_map[i] =
+            std::clamp(nearestSource(origin.x(), zoom, part.left() + i), x0, page.width() - 1) - x0;
+    const int n = m_map[w - 1] + 1;
+    // Columns step by one page pixel or none; ending one apart from where they start, they all
+    // step by one.
+    const bool oneToOne = n == w;
+    int lastY = -1;
+    for (int r = 0; r < part.height(); ++r) {
+        const int y =
+            std::clamp(nearestSource(origin.y(), zoom, part.top() + r), 0, page.height() - 1);
+        if (y == lastY) {
+            std::memcpy(row(r), row(r - 1), size_t(w) * sizeof(uint32_t));
+            continue;
+        }
+        const uint8_t* src = levels(page, y, x0, n);
+        if (oneToOne)
+            greyToRgb32(src, row(r), w);
+        else
+            greyToRgb32Mapped(src, m_map.data(), row(r), w);
+        lastY = y;
+    }
+}
+
+void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const QRect& part) {
+    areaTaps(origin.x(), zoom, part.left(), part.left() + part.width(), page.width(), m_tapsX);
+    areaTaps(origin.y(), zoom, part.top(), part.top() + part.height(), page.height(), m_tapsY);
+    const int x0 = m_tapsX.begin;
+    const int n = m_tapsX.end - x0;
+    // Room for the last pixels' taps beyond the page, which weigh nothing but are read.
+    m_sum.resize(size_t(n + m_tapsX.width));
+    for (int r = 0; r < part.height(); ++r) {
+        const int16_t* weights = m_tapsY.weights.data() + size_t(r) * size_t(m_tapsY.width);
+        bool first = true;
+        for (int k = 0; k < m_tapsY.width; ++k) {
+            // The rows a pane row covers none of need no reading.
+            if (weights[k] == 0)
+                continue;
+            weightRow(levels(page, m_tapsY.first[r] + k, x0, n), weights[k], m_sum.data(), n,
+                      first);
+            first = false;
+        }
+        reduceRow(m_sum.data(), x0, m_tapsX, row(r));
+    }
+}
+
+}  // namespace yol

@@ -1,0 +1,216 @@
+// Pixel kernels of the panes; see PixelKernels.h.
+#include "PixelKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace yol {
+namespace {
+
+constexpr uint32_t Opaque = 0xFF000000u;
+// A weighted row's levels carry 7 bits of fraction; times weights that add up to WeightOne
+// (about 2^15), a sum carries 22.
+constexpr int Fraction = 22;
+constexpr int Half = 1 << (Fraction - 1);
+
+uint32_t greyPixel(uint32_t level) {
+    return Opaque | level * 0x010101u;
+}
+
+// Eight levels, 0 or 255, for each value of a byte of a binarized row.
+struct MonoTable {
+    uint8_t levels[256][8];
+    MonoTable() {
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i)
+                levels[b][i] = (b >> (7 - i)) & 1 ? 255 : 0;
+    }
+};
+
+// The source pixels [s0, s1) that output pixel p covers some of, and its stretch [b0, b1).
+struct Cover {
+    double b0, b1;
+    int s0, s1;
+};
+
+Cover coverOf(double origin, double zoom, int p, int length) {
+    const double b0 = std::max(0.0, origin + p / zoom);
+    const double b1 = std::min(double(length), origin + (p + 1) / zoom);
+    const int s0 = std::clamp(int(std::floor(b0)), 0, length - 1);
+    const int s1 = std::clamp(int(std::ceil(b1)), s0 + 1, length);
+    return {b0, b1, s0, s1};
+}
+
+void addTaps(const Cover& c, AreaTaps& taps) {
+    const size_t at = taps.weights.size();
+    taps.first.push_back(c.s0);
+    taps.weights.resize(at + size_t(taps.width), 0);
+    const double total = c.b1 - c.b0;
+    // Rounded on the running sum, the weights add up to WeightOne exactly, so that a flat page
+    // stays flat.
+    double covered = 0;
+    int given = 0;
+    for (int s = c.s0; s < c.s1; ++s) {
+        covered += std::min(s + 1.0, c.b1) - std::max(double(s), c.b0);
+        const int upTo = s + 1 == c.s1 || total <= 0
+                             ? WeightOne
+                             : std::min(WeightOne, int(std::lround(covered / total * WeightOne)));
+        taps.weights[at + size_t(s - c.s0)] = int16_t(upTo - given);
+        given = upTo;
+    }
+    taps.end = std::max(taps.end, c.s1);
+}
+
+int reduced(int sum) {
+    return (sum + Half) >> Fraction;
+}
+
+}  // namespace
+
+void areaTaps(double origin, double zoom, int p0, int p1, int length, AreaTaps& taps) {
+    taps.width = 0;
+    taps.first.clear();
+    taps.weights.clear();
+    taps.begin = taps.end = 0;
+    if (length <= 0 || zoom <= 0 || p1 <= p0)
+        return;
+    int most = 0;
+    for (int p = p0; p < p1; ++p) {
+        const Cover c = coverOf(origin, zoom, p, length);
+        most = std::max(most, c.s1 - c.s0);
+    }
+    taps.width = (most + TapBlock - 1) / TapBlock * TapBlock;
+    taps.begin = coverOf(origin, zoom, p0, length).s0;
+    for (int p = p0; p < p1; ++p)
+        addTaps(coverOf(origin, zoom, p, length), taps);
+}
+
+namespace scalar {
+
+void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
+    for (int i = 0; i < n; ++i)
+        dst[i] = greyPixel(src[i]);
+}
+
+void weightRow(const uint8_t* src, int weight, uint16_t* acc, int n, bool first) {
+    const uint32_t w = uint32_t(std::clamp(weight, 0, WeightOne));
+    if (first)
+        for (int i = 0; i < n; ++i)
+            acc[i] = uint16_t((uint32_t(src[i]) * 256u * w) >> 16);
+    else
+        for (int i = 0; i < n; ++i)
+            acc[i] = uint16_t(acc[i] + ((uint32_t(src[i]) * 256u * w) >> 16));
+}
+
+void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
+    const int16_t* w = taps.weights.data();
+    for (int i = 0; i < taps.size(); ++i, w += taps.width) {
+        const uint16_t* a = acc + (taps.first[i] - base);
+        int sum = 0;
+        for (int k = 0; k < taps.width; ++k)
+            sum += w[k] * int(a[k]);
+        dst[i] = greyPixel(uint32_t(reduced(sum)));
+    }
+}
+
+}  // namespace scalar
+
+#if defined(__SSE2__)
+
+void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
+    const __m128i opaque = _mm_set1_epi32(int(Opaque));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i lo = _mm_unpacklo_epi8(v, v);
+        const __m128i hi = _mm_unpackhi_epi8(v, v);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_unpacklo_epi16(lo, lo), opaque));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_unpackhi_epi16(lo, lo), opaque));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_unpacklo_epi16(hi, hi), opaque));
+        _mm_storeu_si128(out + 3, _mm_or_si128(_mm_unpackhi_epi16(hi, hi), opaque));
+    }
+    scalar::greyToRgb32(src + i, dst + i, n - i);
+}
+
+void weightRow(const uint8_t* src, int weight, uint16_t* acc, int n, bool first) {
+    const __m128i w = _mm_set1_epi16(short(std::clamp(weight, 0, WeightOne)));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        // Levels unpacked above a zero byte are 256 times the level; the high half of the
+        // product with the weight is then the weighted level.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), w);
+        __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), w);
+        __m128i* a = reinterpret_cast<__m128i*>(acc + i);
+        if (!first) {
+            lo = _mm_add_epi16(lo, _mm_loadu_si128(a));
+            hi = _mm_add_epi16(hi, _mm_loadu_si128(a + 1));
+        }
+        _mm_storeu_si128(a, lo);
+        _mm_storeu_si128(a + 1, hi);
+    }
+    scalar::weightRow(src + i, weight, acc + i, n - i, first);
+}
+
+void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
+    // Weighted levels stay below 2^15, so they multiply as signed 16-bit numbers: eight taps a
+    // multiply-and-add.
+    const int16_t* w = taps.weights.data();
+    for (int i = 0; i < taps.size(); ++i) {
+        const uint16_t* a = acc + (taps.first[i] - base);
+        __m128i sum = _mm_setzero_si128();
+        for (int k = 0; k < taps.width; k += TapBlock, w += TapBlock)
+            sum = _mm_add_epi32(
+                sum, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+        dst[i] = greyPixel(uint32_t(reduced(_mm_cvtsi128_si32(sum))));
+    }
+}
+
+#else
+
+void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
+    scalar::greyToRgb32(src, dst, n);
+}
+
+void weightRow(const uint8_t* src, int weight, uint16_t* acc, int n, bool first) {
+    scalar::weightRow(src, weight, acc, n, first);
+}
+
+void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
+    scalar::reduceRow(acc, base, taps, dst);
+}
+
+#endif
+
+void greyToRgb32Mapped(const uint8_t* src, const int* map, uint32_t* dst, int n) {
+    for (int i = 0; i < n; ++i)
+        dst[i] = greyPixel(src[map[i]]);
+}
+
+void monoToGrey(const uint8_t* bits, int first, uint8_t* dst, int n) {
+    static const MonoTable table;
+    int i = 0;
+    // Bit by bit up to a byte boundary, then a byte's eight levels at a time.
+    for (; i < n && (first + i) % 8 != 0; ++i) {
+        const int x = first + i;
+        dst[i] = (bits[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+    }
+    for (; i + 8 <= n; i += 8)
+        std::memcpy(dst + i, table.levels[bits[(first + i) / 8]], 8);
+    for (; i < n; ++i) {
+        const int x = first + i;
+        dst[i] = (bits[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+    }
+}
+
+}  // namespace yol

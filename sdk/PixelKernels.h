@@ -1,0 +1,58 @@
+// Pixel kernels of the panes: 8-bit levels to opaque 32-bit grey, binarized rows to levels, and the
+// 8-bit area average that shrinks a page.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace yol {
+
+// The weights of one output pixel's sources add up to this: the largest signed 16-bit number, so
+// that one vector instruction multiplies and adds eight of them.
+constexpr int WeightOne = 32767;
+// The taps' width is a multiple of this.
+constexpr int TapBlock = 8;
+
+// How each output pixel along one axis takes its level from the source pixels it covers: output
+// pixel i averages source pixels first[i] .. first[i] + width - 1 with the weights from
+// weights[i * width] on. All have the same number of taps, a multiple of TapBlock; the taps beyond
+// the pixels an output pixel covers weigh 0, and may lie beyond the source's end.
+struct AreaTaps {
+    int width = 0;
+    std::vector<int> first;
+    std::vector<int16_t> weights;
+    // The source pixels that some tap of weight above 0 takes: [begin, end).
+    int begin = 0;
+    int end = 0;
+    int size() const { return int(first.size()); }
+};
+
+// The taps of output pixels p0 .. p1 - 1 at `zoom` (0 < zoom < 1) over a source of `length`
+// pixels, output pixel p covering [origin + p / zoom, origin + (p + 1) / zoom) of the source, cut
+// to the source. Each output pixel must cover some of it. The vectors keep their capacity.
+void areaTaps(double origin, double zoom, int p0, int p1, int length, AreaTaps& taps);
+
+// dst[i] := the opaque grey 0xFFvvvvvv of level src[i].
+void greyToRgb32(const uint8_t* src, uint32_t* dst, int n);
+// dst[i] := the opaque grey of level src[map[i]].
+void greyToRgb32Mapped(const uint8_t* src, const int* map, uint32_t* dst, int n);
+// dst[i] := 255 or 0 for bit first + i of a binarized row, most significant bit first.
+void monoToGrey(const uint8_t* bits, int first, uint8_t* dst, int n);
+// acc[i] := src[i] * weight / 256 when `first`, else acc[i] += the same: levels weighted by up to
+// WeightOne, in 7 bits of fraction, each product cut ((256 src[i] weight) >> 16). The weights
+// summed into one acc[i] must not exceed WeightOne.
+void weightRow(const uint8_t* src, int weight, uint16_t* acc, int n, bool first);
+// dst[i] := the opaque grey of output pixel i of `taps` over the weighted row `acc`, whose element
+// 0 is source pixel `base`, rounded to the nearest level. `acc` holds a value (any) for every tap,
+// also for those beyond the source.
+void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst);
+
+// The portable forms of the kernels that have SSE2 forms, for platforms without SSE2 and for the
+// tests that hold both to the same results.
+namespace scalar {
+void greyToRgb32(const uint8_t* src, uint32_t* dst, int n);
+void weightRow(const uint8_t* src, int weight, uint16_t* acc, int n, bool first);
+void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst);
+}  // namespace scalar
+
+}  // namespace yol

@@ -1,0 +1,254 @@
+// The panes' pixel kernels: grey conversion in both forms, binarized rows, the area taps and the
+// two passes of the area average.
+#include <QTest>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "PixelKernels.h"
+
+namespace {
+
+uint32_t grey(int v) {
+    return 0xFF000000u | uint32_t(v) * 0x010101u;
+}
+
+// Levels that differ from each neighbour, over every value a byte holds.
+std::vector<uint8_t> varied(int n) {
+    std::vector<uint8_t> v(size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        v[i] = uint8_t((i * 73 + 11) % 256);
+    return v;
+}
+
+using GreyKernel = void (*)(const uint8_t*, uint32_t*, int);
+using WeightKernel = void (*)(const uint8_t*, int, uint16_t*, int, bool);
+using ReduceKernel = void (*)(const uint16_t*, int, const yol::AreaTaps&, uint32_t*);
+
+// One weighted level as the vertical pass keeps it: 7 bits of fraction, cut.
+int weighted(int level, int weight) {
+    return (level * 256 * weight) >> 16;
+}
+
+// The share of source pixel s in [b0, b1).
+double overlap(int s, double b0, double b1) {
+    return std::max(0.0, std::min(s + 1.0, b1) - std::max(double(s), b0));
+}
+
+}  // namespace
+
+class TestPixelKernels : public QObject {
+    Q_OBJECT
+private slots:
+    void greyToRgb32_data();
+    void greyToRgb32();
+    void greyToRgb32Mapped();
+    void monoToGrey_data();
+    void monoToGrey();
+    void weightRow_data();
+    void weightRow();
+    void areaTaps_data();
+    void areaTaps();
+    void reduceRowAverages_data();
+    void reduceRowAverages();
+};
+
+void TestPixelKernels::greyToRgb32_data() {
+    QTest::addColumn<bool>("vector");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("offset");
+    for (const bool vector : {true, false}) {
+        const char* form = vector ? "vector" : "scalar";
+        QTest::addRow("%s, none", form) << vector << 0 << 0;
+        QTest::addRow("%s, fewer than a block", form) << vector << 7 << 0;
+        QTest::addRow("%s, one block", form) << vector << 16 << 0;
+        QTest::addRow("%s, blocks and a tail, unaligned", form) << vector << 258 << 3;
+        QTest::addRow("%s, every level", form) << vector << 256 << 1;
+    }
+}
+
+void TestPixelKernels::greyToRgb32() {
+    QFETCH(bool, vector);
+    QFETCH(int, n);
+    QFETCH(int, offset);
+    const std::vector<uint8_t> src = varied(n + offset);
+    // One guard pixel past the end: a block written too far shows there.
+    std::vector<uint32_t> dst(size_t(n + offset + 1), 0x12345678u);
+    const GreyKernel kernel = vector ? yol::greyToRgb32 : yol::scalar::greyToRgb32;
+    kernel(src.data() + offset, dst.data() + offset, n);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(dst[offset + i], grey(src[offset + i]));
+    QCOMPARE(dst[offset + n], 0x12345678u);
+}
+
+void TestPixelKernels::greyToRgb32Mapped() {
+    const std::vector<uint8_t> src = varied(5);
+    const std::vector<int> map = {0, 0, 1, 1, 1, 2, 4, 4};
+    std::vector<uint32_t> dst(map.size());
+    yol::greyToRgb32Mapped(src.data(), map.data(), dst.data(), int(map.size()));
+    for (size_t i = 0; i < map.size(); ++i)
+        QCOMPARE(dst[i], grey(src[map[i]]));
+}
+
+void TestPixelKernels::monoToGrey_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("n");
+    QTest::newRow("whole bytes") << 0 << 24;
+    QTest::newRow("inside one byte") << 2 << 5;
+    QTest::newRow("across bytes, from mid-byte") << 5 << 30;
+    QTest::newRow("to a mid-byte end") << 8 << 13;
+    QTest::newRow("none") << 3 << 0;
+}
+
+void TestPixelKernels::monoToGrey() {
+    QFETCH(int, first);
+    QFETCH(int, n);
+    const std::vector<uint8_t> bits = {0xA5, 0x3C, 0xFF, 0x00, 0x81, 0x7E};
+    std::vector<uint8_t> dst(size_t(n + 1), 77);
+    yol::monoToGrey(bits.data(), first, dst.data(), n);
+    for (int i = 0; i < n; ++i) {
+        const int x = first + i;
+        const bool set = (bits[x / 8] >> (7 - x % 8)) & 1;
+        QCOMPARE(int(dst[i]), set ? 255 : 0);
+    }
+    QCOMPARE(int(dst[n]), 77);
+}
+
+void TestPixelKernels::weightRow_data() {
+    QTest::addColumn<bool>("vector");
+    QTest::addColumn<int>("n");
+    for (const bool vector : {true, false}) {
+        const char* form = vector ? "vector" : "scalar";
+        QTest::addRow("%s, a tail only", form) << vector << 9;
+        QTest::addRow("%s, blocks and a tail", form) << vector << 2048 + 5;
+    }
+}
+
+void TestPixelKernels::weightRow() {
+    QFETCH(bool, vector);
+    QFETCH(int, n);
+    const WeightKernel kernel = vector ? yol::weightRow : yol::scalar::weightRow;
+    // Three rows whose weights add up to WeightOne, the most one sum may take.
+    const std::vector<uint8_t> a = varied(n), white(size_t(n), 255);
+    std::vector<uint8_t> c(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        c[i] = uint8_t(255 - a[i]);
+    std::vector<uint16_t> acc(size_t(n), 0xBEEF);
+    kernel(a.data(), 12000, acc.data(), n, true);
+    kernel(white.data(), 768, acc.data(), n, false);
+    kernel(c.data(), 19999, acc.data(), n, false);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(int(acc[i]), weighted(a[i], 12000) + weighted(255, 768) + weighted(c[i], 19999));
+    // One row at the whole weight: the level in 7 bits of fraction, all but the cut.
+    kernel(white.data(), yol::WeightOne, acc.data(), n, true);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(int(acc[i]), 255 * 128 - 1);
+}
+
+void TestPixelKernels::areaTaps_data() {
+    QTest::addColumn<double>("origin");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("p0");
+    QTest::addColumn<int>("p1");
+    QTest::newRow("half") << 0.0 << 0.5 << 40 << 0 << 20;
+    QTest::newRow("three quarters") << 0.0 << 0.75 << 40 << 0 << 30;
+    QTest::newRow("a fit, 2048 into 258") << 0.0 << 258.0 / 2048 << 2048 << 0 << 258;
+    QTest::newRow("0.3, last pixel cut by the page") << 0.0 << 0.3 << 37 << 0 << 12;
+    QTest::newRow("panned by a fraction") << 3.25 << 0.4 << 100 << 2 << 30;
+    QTest::newRow("a hundred pixels an output") << 0.0 << 20.0 / 2048 << 2048 << 0 << 20;
+    QTest::newRow("a page shorter than a block of taps") << 0.0 << 0.4 << 5 << 0 << 2;
+}
+
+void TestPixelKernels::areaTaps() {
+    QFETCH(double, origin);
+    QFETCH(double, zoom);
+    QFETCH(int, length);
+    QFETCH(int, p0);
+    QFETCH(int, p1);
+    yol::AreaTaps taps;
+    yol::areaTaps(origin, zoom, p0, p1, length, taps);
+    QCOMPARE(taps.size(), p1 - p0);
+    QCOMPARE(taps.width % yol::TapBlock, 0);
+    QCOMPARE(taps.weights.size(), size_t(taps.size()) * size_t(taps.width));
+    int begin = length, end = 0;
+    for (int i = 0; i < taps.size(); ++i) {
+        const int p = p0 + i;
+        const double b0 = std::max(0.0, origin + p / zoom);
+        const double b1 = std::min(double(length), origin + (p + 1) / zoom);
+        const QString at = QStringLiteral("output pixel %1").arg(p);
+        const int16_t* w = taps.weights.data() + size_t(i) * size_t(taps.width);
+        QCOMPARE(std::accumulate(w, w + taps.width, 0), yol::WeightOne);
+        // Each source pixel weighs its share of the output pixel's stretch, to a weight's step;
+        // the taps beyond its stretch, on the page or beyond it, weigh nothing.
+        for (int k = 0; k < taps.width; ++k) {
+            const int s = taps.first[i] + k;
+            const double share = s < length ? overlap(s, b0, b1) / (b1 - b0) : 0;
+            QVERIFY2(share > 0 || w[k] == 0, qPrintable(at + QStringLiteral(", tap %1").arg(k)));
+            QVERIFY2(std::abs(w[k] - share * yol::WeightOne) <= 1.0,
+                     qPrintable(at + QStringLiteral(", tap %1: %2").arg(k).arg(w[k])));
+            if (w[k] > 0) {
+                begin = std::min(begin, s);
+                end = std::max(end, s + 1);
+            }
+        }
+        // No source pixel under it is left out.
+        for (int s = int(std::floor(b0)); s < int(std::ceil(b1)); ++s)
+            QVERIFY2(s >= taps.first[i] && s < taps.first[i] + taps.width,
+                     qPrintable(at + QStringLiteral(" leaves out source pixel %1").arg(s)));
+    }
+    QCOMPARE(taps.begin, begin);
+    QCOMPARE(taps.end, end);
+}
+
+void TestPixelKernels::reduceRowAverages_data() {
+    QTest::addColumn<bool>("vector");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("length");
+    for (const bool vector : {true, false}) {
+        const char* form = vector ? "vector" : "scalar";
+        QTest::addRow("%s, half", form) << vector << 0.5 << 64;
+        QTest::addRow("%s, a fit, 640 into 258", form) << vector << 258.0 / 640 << 640;
+        QTest::addRow("%s, a fit, 2048 into 258", form) << vector << 258.0 / 2048 << 2048;
+        QTest::addRow("%s, 20 taps an output", form) << vector << 0.05 << 400;
+    }
+}
+
+void TestPixelKernels::reduceRowAverages() {
+    QFETCH(bool, vector);
+    QFETCH(double, zoom);
+    QFETCH(int, length);
+    const ReduceKernel kernel = vector ? yol::reduceRow : yol::scalar::reduceRow;
+    yol::AreaTaps taps;
+    const int outputs = int(std::ceil(length * zoom));
+    yol::areaTaps(0, zoom, 0, outputs, length, taps);
+    const std::vector<uint8_t> src = varied(length);
+    // Taps beyond the row read whatever lies there: it must not count.
+    std::vector<uint16_t> acc(size_t(length + taps.width), 0x7FFF);
+    // One row at the whole weight: the horizontal pass alone, against the exact average.
+    yol::weightRow(src.data(), yol::WeightOne, acc.data(), length, true);
+    std::vector<uint32_t> dst(static_cast<size_t>(outputs));
+    kernel(acc.data(), 0, taps, dst.data());
+    for (int p = 0; p < outputs; ++p) {
+        const double b0 = p / zoom, b1 = std::min(double(length), (p + 1) / zoom);
+        double sum = 0;
+        for (int s = int(b0); s < std::ceil(b1); ++s)
+            sum += overlap(s, b0, b1) * src[s];
+        const double exact = sum / (b1 - b0);
+        const int got = int(dst[p] & 0xFF);
+        QVERIFY2(dst[p] == grey(got), qPrintable(QString::number(p)));
+        QVERIFY2(std::abs(got - exact) < 0.6,
+                 qPrintable(QStringLiteral("output %1: %2, not %3").arg(p).arg(got).arg(exact)));
+    }
+    // A flat row stays exactly flat, black and white included.
+    for (const int level : {0, 1, 201, 255}) {
+        const std::vector<uint8_t> flat(static_cast<size_t>(length), uint8_t(level));
+        yol::weightRow(flat.data(), yol::WeightOne, acc.data(), length, true);
+        kernel(acc.data(), 0, taps, dst.data());
+        for (int p = 0; p < outputs; ++p)
+            QCOMPARE(dst[p], grey(level));
+    }
+}
+
+QTEST_MAIN(TestPixelKernels)
+#include "tst_pixelkernels.moc"
