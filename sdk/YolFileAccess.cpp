@@ -31,16 +31,16 @@ QImage asEncoded(const QImage& page, bool png) {
 }
 
 // The encoders write a row at a time; a file takes the whole image in one write much faster than
-// thousands of row-sized ones, so the image is encoded in memory first.
-QByteArray encoded(const QImage& page, bool png) {
-    QByteArray bytes;
+// thousands of row-sized ones, so the image is encoded in memory first. The bytes go into the
+// writer's own buffer, kept between writes: a fresh one of a page's size would cost its page
+// faults again for every channel.
+void encodeInto(QByteArray& bytes, const QImage& page, bool png) {
     bytes.reserve(page.sizeInBytes() + 2048);
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+    buffer.open(QIODevice::WriteOnly);  // empties it, keeping its room
     QImageWriter writer(&buffer, png ? "png" : "bmp");
     if (!writer.write(asEncoded(page, png)))
         throw YolError(yol::err::FileWriteFailed);
-    return bytes;
 }
 
 }  // namespace
@@ -51,7 +51,8 @@ void YolFileAccess::WriteImage(YolImage& image) {
         throw YolError(yol::err::PageEmpty);
     if (m_fileName.isEmpty())
         throw YolError(yol::err::FileNotNamed);
-    const QByteArray bytes = encoded(page, wantsPng(m_fileName));
+    encodeInto(m_encoded, page, wantsPng(m_fileName));
+    const QByteArray& bytes = m_encoded;
     QSaveFile file(m_fileName);
     // Unbuffered: a buffered write that fails half-way (a full disk) only fails in the flush that
     // commit() makes, and commit() would then put the cut-off file in place of the old one. Written

@@ -1,6 +1,7 @@
 // Image-file writer component: the selected page as BMP, or PNG when the name ends in ".png".
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class YolImage;
@@ -15,4 +16,5 @@ public:
 
 private:
     QString m_fileName;
+    QByteArray m_encoded;
 };
