@@ -1,6 +1,8 @@
 // The inspection view's maths; see PaneView.h.
 #include "PaneView.h"
 
+#include "PaneRaster.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,11 +16,12 @@ double room(int pageLength, int paneLength, double zoom) {
     return free > 1e-9 ? free : 0.0;
 }
 
-// The page pixel along one axis whose span holds the pane pixel's centre `c`. A centre on the
-// border of two page pixels, as every fifth one is at 2.5, shows the one before it: the painter's
-// fixed-point scaling rounds down there.
-int shownIndex(double c) {
-    return int(std::ceil(c)) - 1;
+// Along one axis, the page pixel that pane pixel `p` shows: enlarged, the very one the pane draws
+// there; reduced, the one under the pane pixel's centre, of the several it averages.
+int shownIndex(double origin, double zoom, int p) {
+    if (zoom >= 1)
+        return nearestSource(origin, zoom, p);
+    return int(std::floor(origin + (p + 0.5) / zoom));
 }
 
 }  // namespace
@@ -30,8 +33,8 @@ QPointF pagePointAt(QPointF panePoint, double zoom, QPointF origin) {
 std::optional<QPoint> pagePixelAt(QPoint panePixel, double zoom, QPointF origin, QSize page) {
     if (zoom <= 0 || page.isEmpty())
         return std::nullopt;
-    const QPointF p = pagePointAt(QPointF(panePixel) + QPointF(0.5, 0.5), zoom, origin);
-    const QPoint pixel(shownIndex(p.x()), shownIndex(p.y()));
+    const QPoint pixel(shownIndex(origin.x(), zoom, panePixel.x()),
+                       shownIndex(origin.y(), zoom, panePixel.y()));
     if (!QRect(QPoint(), page).contains(pixel))
         return std::nullopt;
     return pixel;

@@ -15,8 +15,8 @@ inline constexpr double ClickDistance = 3;
 
 // The page point under the pane point `panePoint` (pane point p shows origin + p / zoom).
 QPointF pagePointAt(QPointF panePoint, double zoom, QPointF origin);
-// The page pixel shown by the pane pixel `panePixel`, the one under its centre (the one before,
-// where the centre lies on the border of two); none outside the page or while nothing is shown.
+// The page pixel shown by the pane pixel `panePixel`: the one the pane draws there when enlarged,
+// the one under its centre when reduced; none outside the page or while nothing is shown.
 std::optional<QPoint> pagePixelAt(QPoint panePixel, double zoom, QPointF origin, QSize page);
 
 // `origin` brought into the pan's range: 0 <= x <= max(0, W - pane width / zoom), likewise y, so

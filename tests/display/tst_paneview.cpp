@@ -52,6 +52,10 @@ void TestPaneView::pagePixelAt_data() {
                          << std::optional(QPoint(40, 15));
     QTest::newRow("2.5, panned, centre on a border")
         << QPoint(4, 0) << 2.5 << QPointF(3.2, 0) << vga << std::optional(QPoint(4, 0));
+    // Pane pixel 0 spans page 0.9 to 1.3: the pane draws the pixel at its left edge, page pixel 0,
+    // though its centre lies in page pixel 1.
+    QTest::newRow("2.5, panned, what the pane draws")
+        << QPoint(0, 0) << 2.5 << QPointF(0.9, 0.9) << vga << std::optional(QPoint(0, 0));
     QTest::newRow("0.4, a fit") << QPoint(100, 50) << 0.4 << QPointF() << vga
                                 << std::optional(QPoint(251, 126));
     QTest::newRow("0.4, below the fitted page")
