@@ -8,6 +8,10 @@
 #include "RigWindow.h"
 #include "ThreadCpu.h"
 
+#ifdef YOL_HAVE_ARAVIS
+#include "genicam/GenICamInterfaces.h"
+#endif
+
 namespace bench {
 
 #ifdef YOL_HAVE_ARAVIS
@@ -25,6 +29,8 @@ QByteArray fakeRig() {
 }  // namespace
 
 std::vector<Row> genicam(bool quick) {
+    // The fakes are in-process: nothing needs a lookup on the network or USB.
+    yol::genicam::disableDeviceInterfaces();
     const int ticks = quick ? 10 : 250;
     RigWindow rig(fakeRig());
     const double fakeBefore = threadsCpuMs(FakeThreads);

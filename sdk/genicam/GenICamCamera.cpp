@@ -5,6 +5,7 @@
 
 #include "ErrorCodes.h"
 #include "GenICamErrors.h"
+#include "GenICamInterfaces.h"
 #include "GenICamRegistry.h"
 
 namespace yol::genicam {
@@ -36,7 +37,7 @@ int32_t Camera::openDevice(const std::string& name, int fakeFrameRate) {
         g_object_unref(device);
         if (m_camera)
             arv_camera_set_frame_rate(m_camera, rate, &error);
-    } else {
+    } else if (deviceInterfacesEnabled()) {
         m_camera = arv_camera_new(name.c_str(), &error);
     }
     if (!m_camera)

@@ -3,6 +3,7 @@
 #ifdef YOL_HAVE_ARAVIS
 #include <arv.h>  // GLib before Qt, whose `signals` keyword its headers would meet
 
+#include "genicam/GenICamInterfaces.h"
 #include "genicam/GenICamRegistry.h"
 #endif
 
@@ -173,6 +174,7 @@ struct FakeRig {
 class TestGenICamBoard : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void openAndClose_data();
     void openAndClose();
@@ -195,6 +197,11 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+void TestGenICamBoard::initTestCase() {
+    // Fake cameras need no lookup; a name that would look a camera up fails here without one.
+    yol::genicam::disableDeviceInterfaces();
+}
 
 void TestGenICamBoard::cleanup() {
     // Whatever a test did, every camera and buffer is released once its boards are gone.
