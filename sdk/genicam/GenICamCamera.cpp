@@ -354,6 +354,7 @@ int32_t Camera::arm(uint64_t startNs) {
     releaseFrame();
     m_failure = err::Ok;
     m_incomplete = 0;
+    m_retriggers = 0;
     m_startNs = startNs;
     if (lost())
         return err::CameraDisconnected;
@@ -423,6 +424,7 @@ void Camera::retriggerWhenDue() {
         return;
     m_commands->trigger();
     m_lastTrigger = Clock::now();
+    ++m_retriggers;
 }
 
 Camera::Frame Camera::poll() {

@@ -81,6 +81,7 @@ public:
     const FrameView& frame() const { return m_frame; }
     void releaseFrame();
     int incompleteFrames() const { return m_incomplete; }
+    int retriggers() const { return m_retriggers; }  // software triggers sent again this capture
 
     // The host's clock that frames' system timestamps are taken on, in ns.
     static uint64_t hostTimeNs();
@@ -127,6 +128,7 @@ private:
     uint64_t m_startNs = 0;
     TimePoint m_lastTrigger;
     int m_incomplete = 0;
+    int m_retriggers = 0;
     ArvBuffer* m_held = nullptr;
     FrameView m_frame;
     int32_t m_failure = 0;

@@ -112,7 +112,6 @@ void CameraCommands::Shared::probe() {
 }
 
 void CameraCommands::Shared::releaseAll() {
-    markReleasing(key, token);
     if (stopAcquisition && !lost.load())
         arv_camera_stop_acquisition(camera, nullptr);
     ArvDevice* device = arv_camera_get_device(camera);
@@ -188,6 +187,9 @@ bool CameraCommands::answers(std::chrono::milliseconds limit) {
 
 void CameraCommands::release(bool stopAcquisition) {
     m_releasing = true;
+    // At once, not when the thread gets to it: it may be waiting on a camera that is gone, while
+    // the camera, started again, is to be opened anew.
+    markReleasing(m_shared->key, m_shared->token);
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->stopAcquisition = stopAcquisition;
