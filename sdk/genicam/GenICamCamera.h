@@ -82,6 +82,8 @@ public:
     void releaseFrame();
     int incompleteFrames() const { return m_incomplete; }
     int retriggers() const { return m_retriggers; }  // software triggers sent again this capture
+    // When the last software trigger left this host (real-time clock, ns); 0 before the first.
+    uint64_t lastTriggerNs() const { return m_commands ? m_commands->lastTriggerNs() : 0; }
 
     // The host's clock that frames' system timestamps are taken on, in ns.
     static uint64_t hostTimeNs();

@@ -23,6 +23,7 @@ struct CameraCommands::Shared {
     std::deque<Job> jobs;
     bool busy = false;
     int32_t triggerFailure = 0;
+    uint64_t lastTriggerNs = 0;
     uint64_t probesAnswered = 0;
     bool released = false;
     bool stopAcquisition = false;
@@ -88,6 +89,10 @@ void CameraCommands::Shared::sendTrigger() {
     if (lost.load())
         return;
     GError* error = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        lastTriggerNs = uint64_t(g_get_real_time()) * 1000u;
+    }
     arv_camera_software_trigger(camera, &error);
     const int32_t code = takeCode(error);
     // A trigger that went unanswered through all of Aravis's retries: the camera is gone.
@@ -162,6 +167,11 @@ int32_t CameraCommands::takeTriggerFailure() {
     const int32_t code = m_shared->triggerFailure;
     m_shared->triggerFailure = 0;
     return code;
+}
+
+uint64_t CameraCommands::lastTriggerNs() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->lastTriggerNs;
 }
 
 bool CameraCommands::lost() const {

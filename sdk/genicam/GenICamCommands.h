@@ -31,6 +31,8 @@ public:
     bool triggerPending() const;
     // The code of the last trigger that failed since the last call, or 0.
     int32_t takeTriggerFailure();
+    // When the last trigger went out, on the host's real-time clock in ns; 0 before the first.
+    uint64_t lastTriggerNs() const;
 
     // True once Aravis reported the control lost, or a command went unanswered.
     bool lost() const;

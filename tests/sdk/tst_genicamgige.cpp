@@ -317,7 +317,7 @@ void TestGenICamGigE::boardZeroTriggerSkew() {
         QCOMPARE(cameras[k].setExposure(10000), 0);
         QCOMPARE(cameras[k].setTrigger(1, "Line0"), 0);
     }
-    QList<double> skews;
+    QList<double> skews, sent;
     int retriggered = 0;
     for (int capture = 0; capture < 40; ++capture) {
         const uint64_t start = yol::genicam::Camera::hostTimeNs();
@@ -330,18 +330,23 @@ void TestGenICamGigE::boardZeroTriggerSkew() {
         // Both frames began after the capture did.
         QVERIFY(t0 >= start && t1 >= start);
         // A camera triggered again (its first frame lost packets) says nothing of the skew.
-        if (cameras[0].retriggers() + cameras[1].retriggers() > 0)
+        if (cameras[0].retriggers() + cameras[1].retriggers() > 0) {
             ++retriggered;
-        else
-            skews << std::abs(double(t0) - double(t1)) / 1e6;
+            continue;
+        }
+        skews << std::abs(double(t0) - double(t1)) / 1e6;
+        sent << std::abs(double(cameras[0].lastTriggerNs()) - double(cameras[1].lastTriggerNs())) /
+                    1e3;
     }
     QVERIFY(!skews.isEmpty());
     std::sort(skews.begin(), skews.end());
+    std::sort(sent.begin(), sent.end());
     qInfo(
-        "board 0 trigger skew over %lld captures triggered once: median %.2f ms, 90th "
-        "percentile %.2f ms, max %.2f ms; %d captures triggered again",
-        qlonglong(skews.size()), skews[skews.size() / 2], skews[skews.size() * 9 / 10],
-        skews.back(), retriggered);
+        "board 0, %lld captures triggered once: triggers sent %.0f us apart (median; 90th "
+        "percentile %.0f us, max %.0f us); frame timestamps %.2f ms apart (median; 90th "
+        "percentile %.2f ms, max %.2f ms); %d captures triggered again",
+        qlonglong(skews.size()), sent[sent.size() / 2], sent[sent.size() * 9 / 10], sent.back(),
+        skews[skews.size() / 2], skews[skews.size() * 9 / 10], skews.back(), retriggered);
 }
 
 QTEST_MAIN(TestGenICamGigE)
