@@ -26,8 +26,9 @@ constexpr auto LocateTimeout = milliseconds(400);
 constexpr auto AnswerLimit = milliseconds(300);
 // How long a close waits for the release of a camera that is not known lost.
 constexpr auto ReleaseWait = milliseconds(300);
-// How long an open waits for the same camera's release by an earlier close.
-constexpr auto ClaimWait = milliseconds(1000);
+// How long an open waits for the same camera's release by an earlier close, when that camera
+// was not known lost.
+constexpr auto ClaimWait = milliseconds(500);
 // A device list younger than this serves the next lookup by id as it is.
 constexpr auto ListAge = milliseconds(1500);
 const std::string FakePrefix = "fake:";
@@ -60,6 +61,14 @@ int deviceIndex(const std::string& name) {
 
 bool hasFeature(ArvCamera* camera, const char* feature) {
     return arv_device_is_feature_available(arv_camera_get_device(camera), feature, nullptr);
+}
+
+bool offersFormat(ArvCamera* camera, ArvPixelFormat format, GError** error) {
+    guint count = 0;
+    gint64* formats = arv_camera_dup_available_pixel_formats(camera, &count, error);
+    const bool offered = std::find(formats, formats + count, gint64(format)) != formats + count;
+    g_free(formats);
+    return offered;
 }
 
 }  // namespace
@@ -177,6 +186,8 @@ int32_t Camera::configure(const CameraSetup& setup) {
     m_offsetY = setup.offsetY;
     GError* error = nullptr;
     arv_camera_set_acquisition_mode(m_camera, ARV_ACQUISITION_MODE_CONTINUOUS, &error);
+    if (!error && !offersFormat(m_camera, m_format, &error))
+        return error ? takeCode(error) : err::CameraFeatureMissing;
     if (!error)
         arv_camera_set_pixel_format(m_camera, m_format, &error);
     if (!error && arv_camera_is_exposure_auto_available(m_camera, nullptr))
@@ -383,7 +394,8 @@ bool Camera::fits(ArvBuffer* buffer, FrameView& view) const {
                      m_width,
                      m_height,
                      row + std::size_t(std::max(0, padX)),
-                     arv_buffer_get_timestamp(buffer)};
+                     arv_buffer_get_timestamp(buffer),
+                     arv_buffer_get_system_timestamp(buffer)};
     // The rows must lie inside the buffer as it was allocated, whatever size the frame claims.
     const std::size_t needed = view.stride * std::size_t(m_height - 1) + row;
     return pixels >= data && std::size_t(pixels - data) + needed <= m_bufferSize;
@@ -468,13 +480,11 @@ Camera::Frame Camera::waitUntil(TimePoint deadline) {
 int32_t Camera::verdict() {
     if (m_failure != err::Ok)
         return m_failure;
-    if (lost())
+    // Aravis notices a camera that stopped answering only seconds later; a camera that does not
+    // answer a register read at once is taken as gone, whatever it sent before.
+    if (lost() || !m_commands->answers(AnswerLimit))
         return err::CameraDisconnected;
-    if (m_incomplete > 0)
-        return err::CameraIncompleteFrame;
-    // Aravis notices a camera that stopped answering only seconds later; a silent camera that
-    // does not answer a register read at once is taken as gone.
-    return m_commands->answers(AnswerLimit) ? err::CameraTimeout : err::CameraDisconnected;
+    return m_incomplete > 0 ? err::CameraIncompleteFrame : err::CameraTimeout;
 }
 
 void Camera::releaseFrame() {

@@ -34,7 +34,8 @@ struct FrameView {
     int width = 0;
     int height = 0;
     std::size_t stride = 0;
-    uint64_t timestampNs = 0;  // the camera's own clock
+    uint64_t timestampNs = 0;      // the camera's own clock
+    uint64_t hostTimestampNs = 0;  // its arrival, on hostTimeNs()'s clock
 };
 
 class Camera {

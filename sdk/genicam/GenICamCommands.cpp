@@ -199,7 +199,7 @@ void CameraCommands::release(bool stopAcquisition) {
     m_releasing = true;
     // At once, not when the thread gets to it: it may be waiting on a camera that is gone, while
     // the camera, started again, is to be opened anew.
-    markReleasing(m_shared->key, m_shared->token);
+    markReleasing(m_shared->key, m_shared->token, m_shared->lost.load());
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->stopAcquisition = stopAcquisition;

@@ -13,6 +13,7 @@ struct Claim {
     uint64_t token = 0;
     ArvDevice* device = nullptr;
     bool releasing = false;
+    bool lost = false;
 };
 
 struct Registry {
@@ -47,9 +48,12 @@ bool claimCamera(const std::string& key, std::chrono::milliseconds wait, uint64_
     };
     if (!free())
         return false;
-    r.released.wait_for(lock, wait, [&] { return r.claims.count(key) == 0; });
+    r.released.wait_for(lock, wait, [&] {
+        const auto it = r.claims.find(key);
+        return it == r.claims.end() || it->second.lost;
+    });
     token = ++r.lastToken;
-    r.claims[key] = Claim{token, nullptr, false};
+    r.claims[key] = Claim{token, nullptr, false, false};
     return true;
 }
 
@@ -61,12 +65,14 @@ void attachDevice(const std::string& key, uint64_t token, ArvDevice* device) {
         it->second.device = device;
 }
 
-void markReleasing(const std::string& key, uint64_t token) {
+void markReleasing(const std::string& key, uint64_t token, bool lost) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     const auto it = r.claims.find(key);
-    if (it != r.claims.end() && it->second.token == token)
+    if (it != r.claims.end() && it->second.token == token) {
         it->second.releasing = true;
+        it->second.lost = lost;
+    }
 }
 
 void releaseCamera(const std::string& key, uint64_t token) {

@@ -14,12 +14,13 @@
 namespace yol::genicam {
 
 // Records that a channel holds `key` and sets `token` to this claim's; false when another channel
-// holds it. A claim that is still being released is waited for up to `wait`, then taken over: a
-// camera that stopped answering must not keep its channel from opening it again once it is back.
+// holds it. A claim that is still being released is waited for up to `wait`, then taken over (at
+// once when its camera was lost): a camera that stopped answering must not keep its channel from
+// opening it again once it is back.
 bool claimCamera(const std::string& key, std::chrono::milliseconds wait, uint64_t& token);
 void attachDevice(const std::string& key, uint64_t token, ArvDevice* device);
 // The camera is being let go of: its device is no longer reachable through heldDevice().
-void markReleasing(const std::string& key, uint64_t token);
+void markReleasing(const std::string& key, uint64_t token, bool lost);
 // Ends the claim `token`; a claim that was taken over since is left alone.
 void releaseCamera(const std::string& key, uint64_t token);
 

@@ -256,6 +256,17 @@ void TestGenICamGigE::cameraKilledDuringFreeRun() {
     qInfo("Close with the dead camera: %lld ms", qlonglong(timer.elapsed()));
     QVERIFY(timer.elapsed() <= 1000);
 
+    // Re-selection while the camera is still gone: the board that holds it fails to open, at once.
+    cw.boxes.clear();
+    timer.restart();
+    cw.w().cmdResetVideoConfFile->click();
+    qInfo("re-selection with the camera gone: %lld ms", qlonglong(timer.elapsed()));
+    QVERIFY(timer.elapsed() <= 1000);
+    QCOMPARE(cw.boxes.count(), 1);
+    QVERIFY2(cw.boxes.texts().front().contains(grabCodeText(err::CameraNotFound)),
+             qPrintable(cw.boxes.texts().front()));
+    QVERIFY(!cw.w().blnVideoOpen);
+
     // Started again, the camera is found by re-selection in the same process.
     QVERIFY(m_fakes[camera]->start(10, camera >= 2 ? m_freeRunningXml : QString()));
     cw.boxes.clear();
@@ -327,8 +338,10 @@ void TestGenICamGigE::boardZeroTriggerSkew() {
         for (auto& camera : cameras)
             QCOMPARE(camera.waitUntil(deadline), yol::genicam::Camera::Frame::Held);
         const auto t0 = cameras[0].frame().timestampNs, t1 = cameras[1].frame().timestampNs;
-        // Both frames began after the capture did.
-        QVERIFY(t0 >= start && t1 >= start);
+        // Both frames began to arrive after the capture began. (The fakes stamp a frame with the
+        // time their frame clock gave it, which may lie before the trigger.)
+        QVERIFY(cameras[0].frame().hostTimestampNs >= start);
+        QVERIFY(cameras[1].frame().hostTimestampNs >= start);
         // A camera triggered again (its first frame lost packets) says nothing of the skew.
         if (cameras[0].retriggers() + cameras[1].retriggers() > 0) {
             ++retriggered;
