@@ -198,7 +198,8 @@ QString TestGenICamGigE::settings(const QByteArray& extra, const QByteArray& boa
 void TestGenICamGigE::setUpGrabAndFreeRunAtOnePercentLoss() {
     const int64_t skippedBefore = yol::genicam::skippedFrames();
     CameraWindow cw;
-    cw.load(settings());
+    // The sample file that the notes on real cameras give for these fakes.
+    cw.load(QStringLiteral(YOL_SOURCE_DIR "/settings/genicam-gige-fakes.ini"));
     QCOMPARE(cw.boxes.texts().join(" | "), QString());
     QVERIFY(cw.w().blnVideoOpen);
     cw.w().cmdGrab->click();
