@@ -366,6 +366,7 @@ int32_t Camera::arm(uint64_t startNs) {
     m_failure = err::Ok;
     m_incomplete = 0;
     m_retriggers = 0;
+    m_triggerFailure = err::Ok;
     m_startNs = startNs;
     if (lost())
         return err::CameraDisconnected;
@@ -448,10 +449,10 @@ Camera::Frame Camera::poll() {
         m_failure = err::CameraDisconnected;
         return Frame::Failed;
     }
-    if (const int32_t code = m_commands->takeTriggerFailure(); code != err::Ok) {
-        m_failure = code;
-        return Frame::Failed;
-    }
+    // A trigger that failed is sent again when the next one is due; only a capture that ends
+    // without a frame reports the failure.
+    if (const int32_t code = m_commands->takeTriggerFailure(); code != err::Ok)
+        m_triggerFailure = code;
     while (ArvBuffer* buffer = arv_stream_try_pop_buffer(m_stream))
         if (const Frame frame = take(buffer); frame != Frame::Waiting)
             return frame;
@@ -484,6 +485,8 @@ int32_t Camera::verdict() {
     // answer a register read at once is taken as gone, whatever it sent before.
     if (lost() || !m_commands->answers(AnswerLimit))
         return err::CameraDisconnected;
+    if (m_triggerFailure != err::Ok)
+        return m_triggerFailure;
     return m_incomplete > 0 ? err::CameraIncompleteFrame : err::CameraTimeout;
 }
 

@@ -76,7 +76,8 @@ public:
     int32_t arm(uint64_t startNs);
     Frame poll();
     Frame waitUntil(TimePoint deadline);  // Waiting only once the deadline has passed
-    // Why no frame came by the capture's deadline: 4007, 4005 or 4004. Waits a moment at most.
+    // Why no frame came by the capture's deadline: 4007, a failed trigger's code, 4005 or 4004.
+    // Waits a moment at most.
     int32_t verdict();
     int32_t failure() const { return m_failure; }
     const FrameView& frame() const { return m_frame; }
@@ -132,6 +133,7 @@ private:
     TimePoint m_lastTrigger;
     int m_incomplete = 0;
     int m_retriggers = 0;
+    int32_t m_triggerFailure = 0;  // of a trigger this capture sent
     ArvBuffer* m_held = nullptr;
     FrameView m_frame;
     int32_t m_failure = 0;

@@ -29,7 +29,7 @@ namespace err = yol::err;
 
 namespace {
 
-constexpr int GrabTimeoutMs = 1500;
+constexpr int GrabTimeoutMs = 3000;
 // Generous bounds for a loaded machine; a healthy run takes a fraction of each.
 constexpr int FreeRunLimitMs = 120000;
 constexpr int SetUpLimitMs = 30000;
