@@ -148,7 +148,7 @@ void GenICamBoard::Rig::closeCameras() {
     // Both cameras are let go together, so a close costs one bounded wait, not one per camera.
     for (Camera& camera : cameras)
         camera.beginClose();
-    const auto deadline = Camera::Clock::now() + std::chrono::milliseconds(300);
+    const auto deadline = Camera::Clock::now() + Camera::ReleaseWait;
     for (Camera& camera : cameras)
         camera.finishClose(deadline);
     size = QSize();

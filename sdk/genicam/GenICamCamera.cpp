@@ -24,8 +24,6 @@ constexpr auto WaitSlice = milliseconds(20);
 constexpr auto LocateTimeout = milliseconds(400);
 // How long a silent camera has to answer a register read at a capture's deadline.
 constexpr auto AnswerLimit = milliseconds(300);
-// How long a close waits for the release of a camera that is not known lost.
-constexpr auto ReleaseWait = milliseconds(300);
 // How long an open waits for the same camera's release by an earlier close, when that camera
 // was not known lost.
 constexpr auto ClaimWait = milliseconds(500);
@@ -237,8 +235,9 @@ int32_t Camera::setPacketSize(int packetSize) {
                    : err::CameraValueRejected;
     }
     // A camera that can send test packets lets Aravis find the largest that arrives. Without
-    // them Aravis keeps the camera's own, usually 1400 bytes, where a lost packet costs a frame
-    // ten times as often as at jumbo size: the local interface's MTU bounds the packet instead.
+    // them Aravis keeps the camera's own, usually 1400 bytes: a frame then has ten times as many
+    // packets to lose as at 16 KB, and one lost packet loses the frame. The local interface's
+    // MTU bounds the packet instead.
     if (hasFeature(m_camera, "GevSCPSFireTestPacket")) {
         arv_camera_gv_auto_packet_size(m_camera, nullptr);
         return err::Ok;

@@ -43,6 +43,8 @@ public:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;
     enum class Frame { Waiting, Held, Failed };
+    // How long a close waits for the release of a camera that is not known lost.
+    static constexpr std::chrono::milliseconds ReleaseWait{300};
 
     Camera() = default;
     ~Camera() { close(); }
