@@ -1,6 +1,12 @@
 // Fake GenICam cameras benchmark; see GenICamBench.h.
+#ifdef YOL_HAVE_ARAVIS
+#include "genicam/GenICamInterfaces.h"
+#include "genicam/GenICamRegistry.h"  // Aravis and GLib before any Qt header
+#endif
+
 #include "GenICamBench.h"
 
+#include <unistd.h>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -17,6 +23,23 @@ namespace {
 // Aravis draws each fake camera's frames on a thread of this name.
 const QString FakeThreads = QStringLiteral("arv_fake_stream");
 
+// CPU milliseconds the display server has used so far, or -1 when it is not known: scripts/bench
+// names the Xvfb it starts in YOL_DISPLAY_SERVER_PID, since the window's drawing costs CPU there
+// too.
+double displayServerCpuMs() {
+    const QByteArray pid = qgetenv("YOL_DISPLAY_SERVER_PID");
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    // After the command's closing parenthesis: state, then 10 fields, then utime and stime.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 QByteArray fakeRig() {
     QFile file(QStringLiteral(YOL_SOURCE_DIR "/settings/genicam-fake.ini"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -25,12 +48,18 @@ QByteArray fakeRig() {
 }  // namespace
 
 std::vector<Row> genicam(bool quick) {
+    // The fakes are in-process: nothing needs a lookup on the network or USB.
+    yol::genicam::disableDeviceInterfaces();
     const int ticks = quick ? 10 : 250;
     RigWindow rig(fakeRig());
     const double fakeBefore = threadsCpuMs(FakeThreads);
+    const double serverBefore = displayServerCpuMs();
+    const int64_t skippedBefore = yol::genicam::skippedFrames();
     const RunResult run =
         runTicks(rig.window(), ticks, [] { return processCpuMs() - threadsCpuMs(FakeThreads); });
     const double fakeMs = threadsCpuMs(FakeThreads) - fakeBefore;
+    const double serverMs = serverBefore < 0 ? -1 : displayServerCpuMs() - serverBefore;
+    const int64_t skipped = yol::genicam::skippedFrames() - skippedBefore;
     const int sets = std::max(1, run.ticks);
     const double perSet = run.cpuMs / sets;
     QString name =
@@ -45,9 +74,13 @@ std::vector<Row> genicam(bool quick) {
         {name,
          QStringLiteral("%1 ms (%2 ms a frame)").arg(perSet, 0, 'f', 3).arg(perSet / 4, 0, 'f', 3),
          QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
-         QStringLiteral("%1 sets/s; fakes' threads %2 ms a set, left out")
+         QStringLiteral("%1 sets/s; fakes' threads %2 ms a set, left out; display server %3; "
+                        "%4 incomplete frames skipped")
              .arg(run.setsPerSecond, 0, 'f', 2)
-             .arg(fakeMs / sets, 0, 'f', 3)}};
+             .arg(fakeMs / sets, 0, 'f', 3)
+             .arg(serverMs < 0 ? QStringLiteral("not measured (offscreen)")
+                               : QStringLiteral("%1 ms a set").arg(serverMs / sets, 0, 'f', 3))
+             .arg(skipped)}};
 }
 
 #else

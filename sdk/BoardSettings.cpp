@@ -96,7 +96,9 @@ const std::vector<Key>& commonKeys() {
 
 // Keys of the GenICam source; it checks their values itself when it opens.
 const QStringList& genicamKeys() {
-    static const QStringList keys = {"Camera0", "Camera1", "OffsetScale", "TriggerLine"};
+    static const QStringList keys = {"Camera0",  "Camera1",   "OffsetScale", "TriggerLine",
+                                     "SyncLine", "Gain",      "PixelFormat", "OffsetX",
+                                     "OffsetY",  "PacketSize"};
     return keys;
 }
 

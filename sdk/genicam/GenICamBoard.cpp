@@ -1,17 +1,19 @@
 // A board of two GenICam cameras; see GenICamBoard.h.
 #include "GenICamCamera.h"  // Aravis and GLib before any Qt header
 
-#include <cstring>
+#include <vector>
 
 #include "Binarize.h"
 #include "ErrorCodes.h"
 #include "GenICamBoard.h"
+#include "GenICamPixels.h"
 #include "GenICamSettings.h"
 #include "YolImage.h"
 
 namespace yol {
 
 using genicam::Camera;
+using genicam::CameraSetup;
 
 struct GenICamBoard::Rig {
     Camera cameras[2];
@@ -22,25 +24,42 @@ struct GenICamBoard::Rig {
     bool capturing = false;
     YolImage* target = nullptr;
     Camera::TimePoint deadline;
-    int32_t lastResult = 0;  // of a capture that busy() saw end, for the wait that follows
+    int32_t lastResult = 0;    // of a capture that busy() saw end, for the wait that follows
+    std::vector<uint8_t> row;  // one row's top 8 bits, before binarization
 
     int32_t openCameras(const BoardSettings& settings);
     int32_t applyToCameras(const CaptureParams& params, bool all);
     int32_t finish(int32_t code);
-    int32_t fillPages(YolImage& image) const;
+    int32_t fillPages(YolImage& image);
+    int32_t endWithoutFrame(Camera& camera);
     void dropFrames();
+    void closeCameras();
 };
 
 namespace {
 
-void copyFrame(const genicam::FrameView& frame, QImage& page, const CaptureParams& params) {
+void copyFrame(const genicam::FrameView& frame, QImage& page, const CaptureParams& params,
+               std::vector<uint8_t>& row) {
+    row.resize(std::size_t(frame.width));
     for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* row = frame.pixels + std::size_t(y) * frame.stride;
+        const uint8_t* source = frame.pixels + std::size_t(y) * frame.stride;
+        uint8_t* eight = params.binarizeMode == 1 ? row.data() : page.scanLine(y);
+        genicam::topEightBits(source, frame.format, frame.width, eight);
         if (params.binarizeMode == 1)
-            packBits(row, frame.width, params.binarizeLevel, page.scanLine(y));
-        else
-            std::memcpy(page.scanLine(y), row, std::size_t(frame.width));
+            packBits(eight, frame.width, params.binarizeLevel, page.scanLine(y));
     }
+}
+
+CameraSetup setupOf(const BoardSettings& settings, const GenICamSettings& keys) {
+    CameraSetup setup;
+    setup.fakeFrameRate = settings.frameRate;
+    setup.pixelFormat = keys.pixelFormat.toStdString();
+    setup.packetSize = keys.packetSize;
+    setup.gainGiven = keys.gainGiven;
+    setup.gain = keys.gain;
+    setup.offsetX = keys.offsetX;
+    setup.offsetY = keys.offsetY;
+    return setup;
 }
 
 template <typename F>
@@ -54,9 +73,9 @@ int32_t onBoth(Camera (&cameras)[2], F&& step) {
 }  // namespace
 
 int32_t GenICamBoard::Rig::openCameras(const BoardSettings& settings) {
+    const CameraSetup setup = setupOf(settings, keys);
     for (int page = 0; page < 2; ++page) {
-        const int32_t code =
-            cameras[page].open(keys.camera[page].toStdString(), settings.frameRate);
+        const int32_t code = cameras[page].open(keys.camera[page].toStdString(), setup);
         if (code != err::Ok)
             return code;
     }
@@ -91,7 +110,14 @@ int32_t GenICamBoard::Rig::applyToCameras(const CaptureParams& params, bool all)
         if (code != err::Ok)
             return code;
     }
-    // Channel and sync modes describe the wiring, and binarization happens here: recorded only.
+    // Sync mode 2: each camera's exposure goes out on the sync line, for board 1's trigger inputs.
+    if ((all || params.syncMode != applied.syncMode) && params.syncMode == 2) {
+        const std::string line = keys.syncLine.toStdString();
+        const int32_t code = onBoth(cameras, [&](Camera& c) { return c.setSyncOutput(line); });
+        if (code != err::Ok)
+            return code;
+    }
+    // The channel mode describes the wiring, and binarization happens here: recorded only.
     applied = params;
     return err::Ok;
 }
@@ -103,13 +129,29 @@ void GenICamBoard::Rig::dropFrames() {
     target = nullptr;
 }
 
-int32_t GenICamBoard::Rig::fillPages(YolImage& image) const {
+int32_t GenICamBoard::Rig::fillPages(YolImage& image) {
     const int bits = applied.binarizeMode == 1 ? 1 : 8;
     if (!image.hasFormat(size.width(), size.height(), bits))
         return err::ImageNotSetUp;
     for (int page = 0; page < 2 && page < image.PageCount(); ++page)
-        copyFrame(cameras[page].frame(), image.writablePage(page), applied);
+        copyFrame(cameras[page].frame(), image.writablePage(page), applied, row);
     return err::Ok;
+}
+
+// The capture's time is up and `camera` has no frame: the camera says why.
+int32_t GenICamBoard::Rig::endWithoutFrame(Camera& camera) {
+    return finish(camera.verdict());
+}
+
+void GenICamBoard::Rig::closeCameras() {
+    dropFrames();
+    // Both cameras are let go together, so a close costs one bounded wait, not one per camera.
+    for (Camera& camera : cameras)
+        camera.beginClose();
+    const auto deadline = Camera::Clock::now() + Camera::ReleaseWait;
+    for (Camera& camera : cameras)
+        camera.finishClose(deadline);
+    size = QSize();
 }
 
 int32_t GenICamBoard::Rig::finish(int32_t code) {
@@ -147,10 +189,7 @@ int32_t GenICamBoard::open(const BoardSettings& settings, CaptureParams& initial
 }
 
 void GenICamBoard::close() {
-    m_rig->dropFrames();
-    for (Camera& camera : m_rig->cameras)
-        camera.close();
-    m_rig->size = QSize();
+    m_rig->closeCameras();
 }
 
 int32_t GenICamBoard::apply(const CaptureParams& params) {
@@ -166,10 +205,16 @@ int32_t GenICamBoard::start(YolImage& image) {
     if (r.capturing)
         return err::CaptureInProgress;
     r.lastResult = err::Ok;
-    if (const int32_t code = onBoth(r.cameras, [](Camera& c) { return c.arm(); }); code != err::Ok)
+    // Frames that began before this moment belong to an earlier trigger. Both cameras are
+    // triggered back to back, before anything waits.
+    const uint64_t startNs = Camera::hostTimeNs();
+    if (const int32_t code = onBoth(r.cameras, [&](Camera& c) { return c.arm(startNs); });
+        code != err::Ok) {
+        r.dropFrames();
         return code;
+    }
     r.target = &image;
-    r.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.grabTimeoutMs);
+    r.deadline = Camera::Clock::now() + std::chrono::milliseconds(r.grabTimeoutMs);
     r.capturing = true;
     return err::Ok;
 }
@@ -187,10 +232,18 @@ bool GenICamBoard::busy() {
         }
         complete = complete && frame == Camera::Frame::Held;
     }
-    if (complete)
+    if (complete) {
         r.lastResult = r.finish(err::Ok);
-    else if (std::chrono::steady_clock::now() >= r.deadline)
-        r.lastResult = r.finish(err::CameraTimeout);
+        return false;
+    }
+    if (Camera::Clock::now() < r.deadline)
+        return true;
+    for (Camera& camera : r.cameras) {
+        if (camera.poll() == Camera::Frame::Waiting) {
+            r.lastResult = r.endWithoutFrame(camera);
+            break;
+        }
+    }
     return r.capturing;
 }
 
@@ -206,7 +259,7 @@ int32_t GenICamBoard::wait() {
         if (frame == Camera::Frame::Failed)
             return r.finish(camera.failure());
         if (frame == Camera::Frame::Waiting)
-            return r.finish(err::CameraTimeout);
+            return r.endWithoutFrame(camera);
     }
     return r.finish(err::Ok);
 }

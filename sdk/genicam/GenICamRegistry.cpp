@@ -1,24 +1,35 @@
-// The held cameras and the count of frame buffers; see GenICamRegistry.h.
+// The held cameras and the counts of frame buffers and skipped frames; see GenICamRegistry.h.
 #include "GenICamRegistry.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
 namespace yol::genicam {
 namespace {
 
-std::mutex& registryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+struct Claim {
+    uint64_t token = 0;
+    ArvDevice* device = nullptr;
+    bool releasing = false;
+    bool lost = false;
+};
 
-std::map<std::string, ArvDevice*>& held() {
-    static std::map<std::string, ArvDevice*> cameras;
-    return cameras;
+struct Registry {
+    std::mutex mutex;
+    std::condition_variable released;
+    std::map<std::string, Claim> claims;
+    uint64_t lastToken = 0;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
 }
 
 std::atomic<int> frameBuffers{0};
+std::atomic<int64_t> skipped{0};
 
 // Runs when Aravis finalizes a buffer, on whichever thread drops the last reference. Aravis calls
 // it only for non-null user data, so the counter itself is the buffer's user data.
@@ -28,20 +39,59 @@ void frameBufferFreed(gpointer counter) {
 
 }  // namespace
 
-bool claimCamera(const std::string& name, ArvDevice* device) {
-    std::lock_guard lock(registryMutex());
-    return held().emplace(name, device).second;
+bool claimCamera(const std::string& key, std::chrono::milliseconds wait, uint64_t& token) {
+    Registry& r = registry();
+    std::unique_lock lock(r.mutex);
+    const auto free = [&] {
+        const auto it = r.claims.find(key);
+        return it == r.claims.end() || it->second.releasing;
+    };
+    if (!free())
+        return false;
+    r.released.wait_for(lock, wait, [&] {
+        const auto it = r.claims.find(key);
+        return it == r.claims.end() || it->second.lost;
+    });
+    token = ++r.lastToken;
+    r.claims[key] = Claim{token, nullptr, false, false};
+    return true;
 }
 
-void releaseCamera(const std::string& name) {
-    std::lock_guard lock(registryMutex());
-    held().erase(name);
+void attachDevice(const std::string& key, uint64_t token, ArvDevice* device) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.claims.find(key);
+    if (it != r.claims.end() && it->second.token == token)
+        it->second.device = device;
 }
 
-ArvDevice* heldDevice(const std::string& name) {
-    std::lock_guard lock(registryMutex());
-    const auto it = held().find(name);
-    return it == held().end() ? nullptr : it->second;
+void markReleasing(const std::string& key, uint64_t token, bool lost) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.claims.find(key);
+    if (it != r.claims.end() && it->second.token == token) {
+        it->second.releasing = true;
+        it->second.lost = lost;
+    }
+}
+
+void releaseCamera(const std::string& key, uint64_t token) {
+    Registry& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        const auto it = r.claims.find(key);
+        if (it == r.claims.end() || it->second.token != token)
+            return;
+        r.claims.erase(it);
+    }
+    r.released.notify_all();
+}
+
+ArvDevice* heldDevice(const std::string& key) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.claims.find(key);
+    return it == r.claims.end() || it->second.releasing ? nullptr : it->second.device;
 }
 
 ArvBuffer* newFrameBuffer(std::size_t size) {
@@ -53,6 +103,14 @@ ArvBuffer* newFrameBuffer(std::size_t size) {
 
 int liveFrameBuffers() {
     return frameBuffers.load();
+}
+
+void countSkippedFrame() {
+    skipped.fetch_add(1);
+}
+
+int64_t skippedFrames() {
+    return skipped.load();
 }
 
 }  // namespace yol::genicam

@@ -2,6 +2,7 @@
 #include "GenICamSettings.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 
 #include "ErrorCodes.h"
@@ -33,15 +34,47 @@ int32_t readCamera(const QMap<QString, QString>& keys, const QString& key, QStri
     return err::Ok;
 }
 
-int32_t readOffsetScale(const QMap<QString, QString>& keys, double& out) {
-    if (!keys.contains(QStringLiteral("OffsetScale")))
+// A decimal number within ±limit, when the key is given.
+int32_t readDecimal(const QMap<QString, QString>& keys, const char* key, double limit, double& out,
+                    bool* given = nullptr) {
+    if (!keys.contains(QLatin1String(key)))
         return err::Ok;
     bool ok = false;
-    const double value = keys.value(QStringLiteral("OffsetScale")).toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > 1000.0)
+    const double value = keys.value(QLatin1String(key)).toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) > limit)
+        return err::SettingsValueOutOfRange;
+    out = value;
+    if (given)
+        *given = true;
+    return err::Ok;
+}
+
+int32_t readInteger(const QMap<QString, QString>& keys, const char* key, int min, int max,
+                    int& out) {
+    if (!keys.contains(QLatin1String(key)))
+        return err::Ok;
+    bool ok = false;
+    const int value = keys.value(QLatin1String(key)).toInt(&ok, 10);
+    if (!ok || value < min || value > max)
         return err::SettingsValueOutOfRange;
     out = value;
     return err::Ok;
+}
+
+int32_t readLine(const QMap<QString, QString>& keys, const char* key, QString& out) {
+    if (!keys.contains(QLatin1String(key)))
+        return err::Ok;
+    out = keys.value(QLatin1String(key));
+    return isLineName(out) ? err::Ok : err::SettingsValueOutOfRange;
+}
+
+int32_t readPixelFormat(const QMap<QString, QString>& keys, QString& out) {
+    static const QStringList formats = {"Mono8",  "Mono10",       "Mono12",
+                                        "Mono16", "Mono10Packed", "Mono12Packed"};
+    if (!keys.contains(QStringLiteral("PixelFormat")))
+        return err::Ok;
+    out = keys.value(QStringLiteral("PixelFormat"));
+    return formats.contains(out) ? err::Ok : err::SettingsValueOutOfRange;
 }
 
 }  // namespace
@@ -58,13 +91,20 @@ int32_t genicamSettingsFrom(const QMap<QString, QString>& keys, GenICamSettings&
         if (code != err::Ok)
             return code;
     }
-    if (const int32_t code = readOffsetScale(keys, out.offsetScale); code != err::Ok)
-        return code;
-    if (keys.contains(QStringLiteral("TriggerLine"))) {
-        out.triggerLine = keys.value(QStringLiteral("TriggerLine"));
-        if (!isLineName(out.triggerLine))
-            return err::SettingsValueOutOfRange;
-    }
+    // Each reader leaves its default when the key is absent; the first malformed value wins.
+    const int32_t codes[] = {
+        readDecimal(keys, "OffsetScale", 1000.0, out.offsetScale),
+        readLine(keys, "TriggerLine", out.triggerLine),
+        readLine(keys, "SyncLine", out.syncLine),
+        readDecimal(keys, "Gain", 1000.0, out.gain, &out.gainGiven),
+        readPixelFormat(keys, out.pixelFormat),
+        readInteger(keys, "OffsetX", 0, 8191, out.offsetX),
+        readInteger(keys, "OffsetY", 0, 8191, out.offsetY),
+        readInteger(keys, "PacketSize", 0, 65535, out.packetSize),
+    };
+    for (const int32_t code : codes)
+        if (code != err::Ok)
+            return code;
     return err::Ok;
 }
 

@@ -1,5 +1,6 @@
 // The settings-file keys that only the GenICam source reads: which camera is which channel, how
-// the video offset becomes a black level, and which line carries the hardware trigger.
+// the video offset becomes a black level, which lines carry the trigger and the sync output, and
+// the gain, pixel format, region offset and packet size every camera of the board is set to.
 #pragma once
 
 #include <QMap>
@@ -13,6 +14,13 @@ struct GenICamSettings {
                         // fake:SERIAL
     double offsetScale = 0.25;  // black level per step of video offset
     QString triggerLine = QStringLiteral("Line0");
+    QString syncLine = QStringLiteral("Line1");
+    bool gainGiven = false;  // without Gain the cameras keep their own
+    double gain = 0;
+    QString pixelFormat = QStringLiteral("Mono8");
+    int offsetX = 0;
+    int offsetY = 0;
+    int packetSize = 0;  // 0: the largest the link takes
 };
 
 // The serial of a `fake:SERIAL` camera name, or an empty string for any other name.

@@ -3,6 +3,7 @@
 #ifdef YOL_HAVE_ARAVIS
 #include <arv.h>  // GLib before Qt, whose `signals` keyword its headers would meet
 
+#include "genicam/GenICamInterfaces.h"
 #include "genicam/GenICamRegistry.h"
 #endif
 
@@ -76,6 +77,38 @@ struct Fill {
                 data[y * fill.width + x] = fill.level(x, y);
     }
 };
+
+// The same, for a camera set to 16 bits a pixel: each level in the high byte of a little-endian
+// word, and a low byte that the pages must not show.
+struct Fill16 {
+    int width = 0;
+    int height = 0;
+    std::function<uint8_t(int x, int y)> level;
+
+    static void run(ArvBuffer* buffer, void* self, guint32, guint32, ArvPixelFormat) {
+        const Fill16& fill = *static_cast<Fill16*>(self);
+        std::size_t ignored = 0;
+        auto* data =
+            static_cast<uint8_t*>(const_cast<void*>(arv_buffer_get_data(buffer, &ignored)));
+        for (int y = 0; y < fill.height; ++y)
+            for (int x = 0; x < fill.width; ++x) {
+                data[2 * (y * fill.width + x)] = 0x5a;
+                data[2 * (y * fill.width + x) + 1] = fill.level(x, y);
+            }
+    }
+};
+
+// A feature of a held fake camera, as Aravis shows it.
+QString featureText(int channel, const char* feature) {
+    ArvGcNode* node =
+        arv_device_get_feature(yol::genicam::heldDevice(cameraName(channel)), feature);
+    GError* error = nullptr;
+    const char* text =
+        node ? arv_gc_feature_node_get_value_as_string(ARV_GC_FEATURE_NODE(node), &error) : nullptr;
+    const QString result = text ? QString::fromUtf8(text) : QStringLiteral("(none)");
+    g_clear_error(&error);
+    return result;
+}
 
 // Holds a fake's stream thread inside its next frame until opened: a camera that delivers
 // nothing, for as long as the test wants. Never holds longer than ten seconds.
@@ -173,6 +206,7 @@ struct FakeRig {
 class TestGenICamBoard : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void openAndClose_data();
     void openAndClose();
@@ -191,14 +225,25 @@ private slots:
     void binarizesLikeTheSimulatedRig_data();
     void binarizesLikeTheSimulatedRig();
     void noGrowthOverAThousandCaptures();
+    void cameraSetupReachesTheCameras_data();
+    void cameraSetupReachesTheCameras();
+    void cameraRefusesItsSetup_data();
+    void cameraRefusesItsSetup();
+    void deepPixelsShowTheirTopEightBits();
 
 private:
     QTemporaryDir m_dir;
 };
 
+void TestGenICamBoard::initTestCase() {
+    // Fake cameras need no lookup; a name that would look a camera up fails here without one.
+    yol::genicam::disableDeviceInterfaces();
+}
+
 void TestGenICamBoard::cleanup() {
-    // Whatever a test did, every camera and buffer is released once its boards are gone.
-    QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+    // Whatever a test did, every camera and buffer is released once its boards are gone; a
+    // camera that was lost is released in the background, soon after.
+    QTRY_COMPARE_WITH_TIMEOUT(yol::genicam::liveFrameBuffers(), 0, 10000);
     for (int channel = 1; channel <= 4; ++channel)
         QVERIFY(!yol::genicam::heldDevice(cameraName(channel)));
 }
@@ -454,6 +499,82 @@ void TestGenICamBoard::noGrowthOverAThousandCaptures() {
     QCOMPARE(yol::genicam::liveFrameBuffers(), buffers);
     rig.forEachBoard([](YolVideo& board) { board.Close(); });
     QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+}
+
+void TestGenICamBoard::cameraSetupReachesTheCameras_data() {
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QString>("feature");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("gain") << QByteArray("Gain=5") << "GainRaw"
+                          << "5";
+    QTest::newRow("gain limited to the camera's range") << QByteArray("Gain=99") << "GainRaw"
+                                                        << "10";
+    QTest::newRow("region offset x") << QByteArray("OffsetX=8\nOffsetY=4") << "OffsetX"
+                                     << "8";
+    QTest::newRow("region offset y") << QByteArray("OffsetX=8\nOffsetY=4") << "OffsetY"
+                                     << "4";
+    QTest::newRow("pixel format") << QByteArray("PixelFormat=Mono16") << "PixelFormat"
+                                  << "Mono16";
+    QTest::newRow("packet size, on a camera that is not GigE")
+        << QByteArray("PacketSize=9000") << "PixelFormat"
+        << "Mono8";
+    QTest::newRow("sync line, on a camera without lines")
+        << QByteArray("SyncLine=Line3") << "PixelFormat"
+        << "Mono8";
+}
+
+void TestGenICamBoard::cameraSetupReachesTheCameras() {
+    QFETCH(QByteArray, extra);
+    QFETCH(QString, feature);
+    QFETCH(QString, value);
+    FakeRig rig(m_dir, "Width=64\nHeight=48\n" + extra);
+    QCOMPARE(rig.setUp(), 0);  // board 0 in sync mode 2
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(featureText(channel, feature.toLatin1().constData()), value);
+    rig.grabAll();
+}
+
+void TestGenICamBoard::cameraRefusesItsSetup_data() {
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<int>("code");
+    QTest::newRow("a pixel format the camera lacks")
+        << QByteArray("PixelFormat=Mono10") << int(err::CameraFeatureMissing);
+    QTest::newRow("a region beyond the sensor")
+        << QByteArray("OffsetX=5000") << int(err::CameraValueRejected);
+}
+
+void TestGenICamBoard::cameraRefusesItsSetup() {
+    QFETCH(QByteArray, extra);
+    QFETCH(int, code);
+    FakeRig rig(m_dir, "Width=64\nHeight=48\n" + extra);
+    QCOMPARE(rig.openCode[0], code);
+    QCOMPARE(rig.openCode[1], code);
+}
+
+void TestGenICamBoard::deepPixelsShowTheirTopEightBits() {
+    constexpr int Width = 37, Height = 16;
+    Fill16 fill{Width, Height, [](int x, int y) { return uint8_t(7 * x + 29 * y); }};
+    FakeRig rig(m_dir, "Width=37\nHeight=16\nPixelFormat=Mono16");
+    QCOMPARE(rig.setUp(), 0);
+    for (int k = 1; k <= 4; ++k)
+        arv_fake_camera_set_fill_pattern(fakeCamera(k), &Fill16::run, &fill);
+    rig.grabAfterChange();
+    for (int k = 1; k <= 4; ++k)
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                QCOMPARE(int(rig.page(k).constScanLine(y)[x]), int(uint8_t(7 * x + 29 * y)));
+    // Binarized, the top 8 bits are compared with the level.
+    rig.forEachBoard([](YolVideo& board) {
+        board.SetBinarizeLevel(100);
+        board.SetBinarizeMode(1);
+    });
+    rig.setupImages();
+    rig.grabAfterChange();
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            QCOMPARE(rig.page(1).pixelIndex(x, y), uint8_t(7 * x + 29 * y) >= 100 ? 1 : 0);
+    for (int k = 1; k <= 4; ++k)
+        arv_fake_camera_set_fill_pattern(fakeCamera(k), nullptr, nullptr);
 }
 
 #else

@@ -27,6 +27,8 @@ private slots:
     void defaults();
     void takes_data();
     void takes();
+    void cameraSetup_data();
+    void cameraSetup();
     void refuses_data();
     void refuses();
 };
@@ -38,6 +40,12 @@ void TestGenICamSettings::defaults() {
     QCOMPARE(s.camera[1], QStringLiteral("192.168.10.21"));
     QCOMPARE(s.offsetScale, 0.25);
     QCOMPARE(s.triggerLine, QStringLiteral("Line0"));
+    QCOMPARE(s.syncLine, QStringLiteral("Line1"));
+    QVERIFY(!s.gainGiven);
+    QCOMPARE(s.pixelFormat, QStringLiteral("Mono8"));
+    QCOMPARE(s.offsetX, 0);
+    QCOMPARE(s.offsetY, 0);
+    QCOMPARE(s.packetSize, 0);
     QCOMPARE(yol::fakeSerialOf(s.camera[0]), QStringLiteral("A"));
     QVERIFY(yol::fakeSerialOf(s.camera[1]).isEmpty());
 }
@@ -71,6 +79,50 @@ void TestGenICamSettings::takes() {
     QCOMPARE(s.triggerLine, triggerLine);
 }
 
+namespace {
+
+// What each camera of the board is set to, as text: gain (or "camera's"), pixel format, region
+// offset, packet size and sync line.
+QString setupOf(const yol::GenICamSettings& s) {
+    return QStringLiteral("%1 %2 %3,%4 %5 %6")
+        .arg(s.gainGiven ? QString::number(s.gain) : QStringLiteral("camera's"), s.pixelFormat)
+        .arg(s.offsetX)
+        .arg(s.offsetY)
+        .arg(s.packetSize)
+        .arg(s.syncLine);
+}
+
+}  // namespace
+
+void TestGenICamSettings::cameraSetup_data() {
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("defaults") << bothCameras() << "camera's Mono8 0,0 0 Line1";
+    QTest::newRow("gain") << bothCameras({{"Gain", "6.5"}}) << "6.5 Mono8 0,0 0 Line1";
+    QTest::newRow("gain 0 is given") << bothCameras({{"Gain", "0"}}) << "0 Mono8 0,0 0 Line1";
+    QTest::newRow("negative gain") << bothCameras({{"Gain", "-3"}}) << "-3 Mono8 0,0 0 Line1";
+    for (const char* format :
+         {"Mono8", "Mono10", "Mono12", "Mono16", "Mono10Packed", "Mono12Packed"})
+        QTest::newRow(format) << bothCameras({{"PixelFormat", format}})
+                              << QStringLiteral("camera's %1 0,0 0 Line1").arg(format);
+    QTest::newRow("region offset") << bothCameras({{"OffsetX", "64"}, {"OffsetY", "8191"}})
+                                   << "camera's Mono8 64,8191 0 Line1";
+    QTest::newRow("jumbo packets")
+        << bothCameras({{"PacketSize", "8996"}}) << "camera's Mono8 0,0 8996 Line1";
+    QTest::newRow("packet size 0 negotiates")
+        << bothCameras({{"PacketSize", "0"}}) << "camera's Mono8 0,0 0 Line1";
+    QTest::newRow("sync line") << bothCameras({{"SyncLine", "Line2"}})
+                               << "camera's Mono8 0,0 0 Line2";
+}
+
+void TestGenICamSettings::cameraSetup() {
+    QFETCH(Keys, keys);
+    QFETCH(QString, setup);
+    yol::GenICamSettings s;
+    QCOMPARE(yol::genicamSettingsFrom(keys, s), err::Ok);
+    QCOMPARE(setupOf(s), setup);
+}
+
 void TestGenICamSettings::refuses_data() {
     QTest::addColumn<Keys>("keys");
     QTest::addColumn<int>("code");
@@ -93,6 +145,21 @@ void TestGenICamSettings::refuses_data() {
     QTest::newRow("trigger line empty") << bothCameras({{"TriggerLine", ""}}) << bad;
     QTest::newRow("trigger line with a blank") << bothCameras({{"TriggerLine", "Line 1"}}) << bad;
     QTest::newRow("trigger line from a digit") << bothCameras({{"TriggerLine", "0"}}) << bad;
+    QTest::newRow("sync line empty") << bothCameras({{"SyncLine", ""}}) << bad;
+    QTest::newRow("sync line with a blank") << bothCameras({{"SyncLine", "Line 1"}}) << bad;
+    QTest::newRow("gain not a number") << bothCameras({{"Gain", "loud"}}) << bad;
+    QTest::newRow("gain empty") << bothCameras({{"Gain", ""}}) << bad;
+    QTest::newRow("gain nan") << bothCameras({{"Gain", "nan"}}) << bad;
+    QTest::newRow("gain huge") << bothCameras({{"Gain", "1e9"}}) << bad;
+    QTest::newRow("pixel format unknown") << bothCameras({{"PixelFormat", "Mono9"}}) << bad;
+    QTest::newRow("pixel format in lower case") << bothCameras({{"PixelFormat", "mono8"}}) << bad;
+    QTest::newRow("colour pixel format") << bothCameras({{"PixelFormat", "RGB8"}}) << bad;
+    QTest::newRow("negative region offset") << bothCameras({{"OffsetX", "-1"}}) << bad;
+    QTest::newRow("region offset too large") << bothCameras({{"OffsetY", "8192"}}) << bad;
+    QTest::newRow("region offset not whole") << bothCameras({{"OffsetX", "1.5"}}) << bad;
+    QTest::newRow("negative packet size") << bothCameras({{"PacketSize", "-1"}}) << bad;
+    QTest::newRow("packet size too large") << bothCameras({{"PacketSize", "65536"}}) << bad;
+    QTest::newRow("packet size not a number") << bothCameras({{"PacketSize", "jumbo"}}) << bad;
 }
 
 void TestGenICamSettings::refuses() {

@@ -1,0 +1,367 @@
+// The GenICam source on four GigE Vision fake cameras over loopback, driven through the main
+// window as a camera user would: lost packets, a camera killed and started again, one camera
+// named two ways, and deep pixel formats. Runs only in scripts/test's loopback-only namespace;
+// board 1's fakes run free on a GenICam file whose trigger mode they ignore, as cameras wired to
+// a pulse train would.
+#include <arv.h>  // GLib before Qt, whose `signals` keyword its headers would meet
+#include <net/if.h>
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "ErrorCodes.h"
+#include "FakeSettingsDialog.h"
+#include "GigEFakeCamera.h"
+#include "RecordingMessageBoxes.h"
+#include "ScriptedSaveDialog.h"
+#include "TestFiles.h"
+#include "YolError.h"
+#include "frmMain.h"
+#include "genicam/GenICamCamera.h"
+#include "genicam/GenICamRegistry.h"
+
+namespace err = yol::err;
+
+namespace {
+
+constexpr int GrabTimeoutMs = 3000;
+// Generous bounds for a loaded machine; a healthy run takes a fraction of each.
+constexpr int FreeRunLimitMs = 120000;
+constexpr int SetUpLimitMs = 30000;
+
+QStringList interfaceNames() {
+    QStringList names;
+    struct if_nameindex* list = if_nameindex();
+    for (struct if_nameindex* i = list; i && i->if_index != 0; ++i)
+        names << QString::fromLocal8Bit(i->if_name);
+    if_freenameindex(list);
+    return names;
+}
+
+// The fake's GenICam file with its trigger mode moved to a register the fake does not read: the
+// fake then runs free at its frame rate whatever the trigger mode says.
+QByteArray freeRunningXml(const QString& address) {
+    QProcess tool;
+    tool.start(QStringLiteral("arv-tool-0.8"), {"-a", address, "genicam"});
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return {};
+    QByteArray xml = tool.readAllStandardOutput();
+    const qsizetype at = xml.indexOf("<IntReg Name=\"TriggerModeRegister\"");
+    const qsizetype address0 = xml.indexOf("<Address>0x300</Address>", at);
+    if (at < 0 || address0 < 0)
+        return {};
+    // 0x340 and, for the second trigger selector, 0x360: memory that the fake neither reads nor
+    // describes (its trigger registers end at 0x32c, its GenICam URL lies at 0x200..0x3ff's
+    // start).
+    return xml.replace(address0, 24, "<Address>0x340</Address>");
+}
+
+// The main window on real boards and the real clock, with its boxes and dialogs answered.
+struct CameraWindow {
+    CameraWindow() {
+        MainWindowServices services;
+        services.messages = &boxes;
+        services.settingsDialog = &settingsDialog;
+        services.saveDialog = &saveDialog;
+        services.programFolder = dir.path();
+        services.settingsFolder = dir.path();
+        window = std::make_unique<frmMain>(std::move(services));
+    }
+    void load(const QString& path) {
+        settingsDialog.choice = path;
+        window->load();
+    }
+    frmMain& w() const { return *window; }
+
+    QTemporaryDir dir;
+    RecordingMessageBoxes boxes;
+    FakeSettingsDialog settingsDialog;
+    ScriptedSaveDialog saveDialog;
+    std::unique_ptr<frmMain> window;
+};
+
+// Lets free-run go on until `ticks` more ticks have ended or a box was shown; true for the ticks.
+bool runTicks(CameraWindow& cw, int ticks, int limitMs) {
+    int seen = 0;
+    const auto connection = QObject::connect(&cw.w().Timer1, &TickTimer::timeout, [&] { ++seen; });
+    QElapsedTimer timer;
+    timer.start();
+    while (seen < ticks && cw.boxes.count() == 0 && timer.elapsed() < limitMs)
+        QTest::qWait(5);
+    QObject::disconnect(connection);
+    return seen >= ticks;
+}
+
+int pixel(const QImage& page, int x, int y) {
+    return page.constScanLine(y)[x];
+}
+
+// The fake's picture: a diagonal ramp ((x + y + frame) mod 255) at 10 ms of exposure.
+bool isFakeRamp(const QImage& page) {
+    const int r0 = pixel(page, 0, 0);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (pixel(page, x, y) != (r0 + x + y) % 255) {
+                qWarning("pixel (%d, %d) is %d, (0, 0) is %d", x, y, pixel(page, x, y), r0);
+                return false;
+            }
+    return true;
+}
+
+// Each pixel one above its left neighbour, or back at 0: the high bytes of the fake's 16-bit
+// ramp. Its low bytes (all 255) or any other eight of its bits would not be.
+bool isHighByteRamp(const QImage& page) {
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 1; x < page.width(); ++x)
+            if (const int v = pixel(page, x, y); v != pixel(page, x - 1, y) + 1 && v != 0) {
+                qWarning("pixel (%d, %d) is %d, its left neighbour %d", x, y, v,
+                         pixel(page, x - 1, y));
+                return false;
+            }
+    return true;
+}
+
+}  // namespace
+
+class TestGenICamGigE : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void setUpGrabAndFreeRunAtOnePercentLoss();
+    void cameraKilledDuringFreeRun_data();
+    void cameraKilledDuringFreeRun();
+    void oneCameraNamedTwoWaysIsRefused();
+    void mono16GivesTheTopEightBits();
+    void boardZeroTriggerSkew();
+
+private:
+    QString settings(const QByteArray& extra = {}, const QByteArray& board0 = {});
+    QString grabCodeText(int code) const { return QStringLiteral("(%1)").arg(code); }
+
+    QTemporaryDir m_dir;
+    QString m_freeRunningXml;
+    std::unique_ptr<GigEFakeCamera> m_fakes[4];
+};
+
+void TestGenICamGigE::initTestCase() {
+    // A failure here ends the suite before any packet is sent.
+    const QStringList names = interfaceNames();
+    QVERIFY2(names == QStringList{"lo"},
+             qPrintable("this suite starts GigE fake cameras and must run where only loopback "
+                        "exists (scripts/test makes such a network namespace); interfaces seen: " +
+                        names.join(QLatin1Char(' '))));
+    QVERIFY2(
+        !GigEFakeCamera::program().isEmpty(),
+        "arv-fake-gv-camera-0.8 is missing: install Debian's aravis-tools (scripts/test does)");
+    for (int k = 0; k < 4; ++k) {
+        const QString address = QStringLiteral("127.0.0.%1").arg(11 + k);
+        QVERIFY2(GigEFakeCamera::addAddress(address), qPrintable(address));
+        m_fakes[k] =
+            std::make_unique<GigEFakeCamera>(address, QStringLiteral("YOLGV%1").arg(k + 1));
+    }
+    QVERIFY(m_fakes[0]->start());
+    const QByteArray xml = freeRunningXml(m_fakes[0]->address());
+    m_fakes[0]->kill();
+    QVERIFY2(!xml.isEmpty(), "no GenICam file from arv-tool-0.8");
+    m_freeRunningXml = writeTextFile(m_dir, "free-running.xml", xml);
+}
+
+void TestGenICamGigE::init() {
+    // Board 0's cameras take software triggers; board 1's run free. All lose 1 % of packets.
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(m_fakes[k]->start(10, k >= 2 ? m_freeRunningXml : QString()),
+                 qPrintable(m_fakes[k]->address()));
+}
+
+void TestGenICamGigE::cleanup() {
+    for (auto& fake : m_fakes)
+        fake->kill();
+}
+
+QString TestGenICamGigE::settings(const QByteArray& extra, const QByteArray& board0) {
+    const QByteArray cameras0 =
+        board0.isEmpty() ? "Camera0=127.0.0.11\nCamera1=127.0.0.12\n" : board0;
+    return writeTextFile(m_dir, "gige.ini",
+                         "[Rig]\nSource=GenICam\nWidth=640\nHeight=480\nExposure=10000\n"
+                         "GrabTimeout=" +
+                             QByteArray::number(GrabTimeoutMs) + "\n" + extra + "\n[Board0]\n" +
+                             cameras0 + "[Board1]\nCamera0=127.0.0.13\nCamera1=127.0.0.14\n");
+}
+
+void TestGenICamGigE::setUpGrabAndFreeRunAtOnePercentLoss() {
+    const int64_t skippedBefore = yol::genicam::skippedFrames();
+    CameraWindow cw;
+    // The sample file that the notes on real cameras give for these fakes.
+    cw.load(QStringLiteral(YOL_SOURCE_DIR "/settings/genicam-gige-fakes.ini"));
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    QVERIFY(cw.w().blnVideoOpen);
+    cw.w().cmdGrab->click();
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    cw.w().cmdFreerun->click();
+    QElapsedTimer timer;
+    timer.start();
+    const bool ran = runTicks(cw, 200, FreeRunLimitMs);
+    cw.w().cmdFreerun->click();
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    QVERIFY(ran);
+    qInfo("200 free-run sets at 1 %% packet loss in %lld ms; %lld incomplete frames skipped",
+          qlonglong(timer.elapsed()), qlonglong(yol::genicam::skippedFrames() - skippedBefore));
+    QVERIFY(yol::genicam::skippedFrames() > skippedBefore);
+    for (int k = 0; k < 2; ++k)
+        QVERIFY2(isFakeRamp(cw.w().YolImage1.page(k)), qPrintable(QString::number(k)));
+}
+
+void TestGenICamGigE::cameraKilledDuringFreeRun_data() {
+    QTest::addColumn<int>("camera");
+    QTest::newRow("board 0, software trigger") << 1;
+    QTest::newRow("board 1, running free") << 2;
+}
+
+void TestGenICamGigE::cameraKilledDuringFreeRun() {
+    QFETCH(int, camera);
+    CameraWindow cw;
+    cw.load(settings());
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    cw.w().cmdFreerun->click();
+    QVERIFY(runTicks(cw, 10, FreeRunLimitMs));
+
+    // One message with the camera-lost code, in time.
+    QElapsedTimer timer;
+    timer.start();
+    m_fakes[camera]->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(cw.boxes.count() > 0, GrabTimeoutMs + 10000);
+    const qint64 toMessage = timer.elapsed();
+    QCOMPARE(cw.boxes.count(), 1);
+    QVERIFY2(cw.boxes.texts().front().contains(grabCodeText(err::CameraDisconnected)),
+             qPrintable(cw.boxes.texts().front()));
+    qInfo("camera %d killed: message after %lld ms", camera + 1, qlonglong(toMessage));
+    QVERIFY2(toMessage <= GrabTimeoutMs + 500, qPrintable(QString::number(toMessage)));
+
+    // The window stays usable: free-run stopped, a Grab answers at once, Close is quick.
+    QCOMPARE(cw.w().intFreerunState, short(1));
+    cw.w().cmdFreerun->click();
+    timer.restart();
+    cw.w().cmdGrab->click();
+    QVERIFY(timer.elapsed() <= 1000);
+    QCOMPARE(cw.boxes.count(), 2);
+    YolVideo& board = camera < 2 ? cw.w().YolVideo1 : cw.w().YolVideo2;
+    timer.restart();
+    board.Close();
+    qInfo("Close with the dead camera: %lld ms", qlonglong(timer.elapsed()));
+    QVERIFY(timer.elapsed() <= 1000);
+
+    // Re-selection while the camera is still gone: the board that holds it fails to open, at once.
+    cw.boxes.clear();
+    timer.restart();
+    cw.w().cmdResetVideoConfFile->click();
+    qInfo("re-selection with the camera gone: %lld ms", qlonglong(timer.elapsed()));
+    QVERIFY(timer.elapsed() <= 1000);
+    QCOMPARE(cw.boxes.count(), 1);
+    QVERIFY2(cw.boxes.texts().front().contains(grabCodeText(err::CameraNotFound)),
+             qPrintable(cw.boxes.texts().front()));
+    QVERIFY(!cw.w().blnVideoOpen);
+
+    // Started again, the camera is found by re-selection in the same process.
+    QVERIFY(m_fakes[camera]->start(10, camera >= 2 ? m_freeRunningXml : QString()));
+    cw.boxes.clear();
+    timer.restart();
+    cw.w().cmdResetVideoConfFile->click();
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    QVERIFY(cw.w().blnVideoOpen);
+    qInfo("re-selection after the restart: %lld ms", qlonglong(timer.elapsed()));
+    cw.w().cmdGrab->click();
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+
+    // A camera that dies unnoticed: the window's close does not wait on it.
+    m_fakes[camera]->kill();
+    timer.restart();
+    cw.w().close();
+    qInfo("window close with a dead camera: %lld ms", qlonglong(timer.elapsed()));
+    QVERIFY(timer.elapsed() <= 1000);
+}
+
+void TestGenICamGigE::oneCameraNamedTwoWaysIsRefused() {
+    const QString path =
+        settings({}, "Camera0=127.0.0.11\nCamera1=" + m_fakes[0]->deviceId().toLatin1() + "\n");
+    YolVideo board(0, std::make_shared<yol::BoardLink>());
+    board.VideoConfFile(path);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        board.Open();
+        QFAIL("the board opened");
+    } catch (const YolError& e) {
+        QCOMPARE(e.code(), err::CameraAccessDenied);
+    }
+    qInfo("refused after %lld ms", qlonglong(timer.elapsed()));
+    QVERIFY(timer.elapsed() < SetUpLimitMs);
+    QVERIFY(!yol::genicam::heldDevice("gige:127.0.0.11"));
+}
+
+void TestGenICamGigE::mono16GivesTheTopEightBits() {
+    CameraWindow cw;
+    cw.load(settings("PixelFormat=Mono16"));
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    cw.w().cmdGrab->click();
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    // The fake's 16-bit pixels: a ramp along each row in the high byte, 255 in the low one.
+    for (const YolImage* image : {&cw.w().YolImage1, &cw.w().YolImage2})
+        for (int k = 0; k < 2; ++k)
+            QVERIFY(isHighByteRamp(image->page(k)));
+}
+
+void TestGenICamGigE::boardZeroTriggerSkew() {
+    // Board 0's two cameras, triggered back to back: how far apart their frames start, on the
+    // fakes' own clocks (which are this host's).
+    yol::genicam::Camera cameras[2];
+    yol::genicam::CameraSetup setup;
+    setup.packetSize = 0;
+    for (int k = 0; k < 2; ++k) {
+        QCOMPARE(cameras[k].open(m_fakes[k]->address().toStdString(), setup), 0);
+        QCOMPARE(cameras[k].startStream(640, 480), 0);
+        QCOMPARE(cameras[k].setExposure(10000), 0);
+        QCOMPARE(cameras[k].setTrigger(1, "Line0"), 0);
+    }
+    QList<double> skews, sent;
+    int retriggered = 0;
+    for (int capture = 0; capture < 40; ++capture) {
+        const uint64_t start = yol::genicam::Camera::hostTimeNs();
+        for (auto& camera : cameras)
+            QCOMPARE(camera.arm(start), 0);
+        const auto deadline = yol::genicam::Camera::Clock::now() + std::chrono::seconds(10);
+        for (auto& camera : cameras)
+            QCOMPARE(camera.waitUntil(deadline), yol::genicam::Camera::Frame::Held);
+        const auto t0 = cameras[0].frame().timestampNs, t1 = cameras[1].frame().timestampNs;
+        // Both frames began to arrive after the capture began. (The fakes stamp a frame with the
+        // time their frame clock gave it, which may lie before the trigger.)
+        QVERIFY(cameras[0].frame().hostTimestampNs >= start);
+        QVERIFY(cameras[1].frame().hostTimestampNs >= start);
+        // A camera triggered again (its first frame lost packets) says nothing of the skew.
+        if (cameras[0].retriggers() + cameras[1].retriggers() > 0) {
+            ++retriggered;
+            continue;
+        }
+        skews << std::abs(double(t0) - double(t1)) / 1e6;
+        sent << std::abs(double(cameras[0].lastTriggerNs()) - double(cameras[1].lastTriggerNs())) /
+                    1e3;
+    }
+    QVERIFY(!skews.isEmpty());
+    std::sort(skews.begin(), skews.end());
+    std::sort(sent.begin(), sent.end());
+    qInfo(
+        "board 0, %lld captures triggered once: triggers sent %.0f us apart (median; 90th "
+        "percentile %.0f us, max %.0f us); frame timestamps %.2f ms apart (median; 90th "
+        "percentile %.2f ms, max %.2f ms); %d captures triggered again",
+        qlonglong(skews.size()), sent[sent.size() / 2], sent[sent.size() * 9 / 10], sent.back(),
+        skews[skews.size() / 2], skews[skews.size() * 9 / 10], skews.back(), retriggered);
+}
+
+QTEST_MAIN(TestGenICamGigE)
+#include "tst_genicamgige.moc"

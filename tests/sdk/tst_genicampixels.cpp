@@ -1,0 +1,95 @@
+// The monochrome pixel formats a camera may deliver, and the top 8 bits of each that the pages
+// hold: rows of hand-made bytes for each format, odd widths included.
+#ifdef YOL_HAVE_ARAVIS
+#include "genicam/GenICamPixels.h"  // GLib before Qt, whose `signals` keyword its headers would meet
+#endif
+
+#include <QTest>
+#include <vector>
+
+#ifdef YOL_HAVE_ARAVIS
+
+using Bytes = std::vector<uint8_t>;
+Q_DECLARE_METATYPE(Bytes)
+
+class TestGenICamPixels : public QObject {
+    Q_OBJECT
+private slots:
+    void names_data();
+    void names();
+    void topEightBits_data();
+    void topEightBits();
+};
+
+void TestGenICamPixels::names_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("format");
+    QTest::newRow("Mono8") << "Mono8" << uint(ARV_PIXEL_FORMAT_MONO_8);
+    QTest::newRow("Mono10") << "Mono10" << uint(ARV_PIXEL_FORMAT_MONO_10);
+    QTest::newRow("Mono12") << "Mono12" << uint(ARV_PIXEL_FORMAT_MONO_12);
+    QTest::newRow("Mono16") << "Mono16" << uint(ARV_PIXEL_FORMAT_MONO_16);
+    QTest::newRow("Mono10Packed") << "Mono10Packed" << uint(ARV_PIXEL_FORMAT_MONO_10_PACKED);
+    QTest::newRow("Mono12Packed") << "Mono12Packed" << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED);
+    QTest::newRow("colour") << "RGB8" << 0u;
+    QTest::newRow("case matters") << "mono8" << 0u;
+    QTest::newRow("empty") << "" << 0u;
+}
+
+void TestGenICamPixels::names() {
+    QFETCH(QString, name);
+    QFETCH(uint, format);
+    QCOMPARE(uint(yol::genicam::pixelFormatNamed(name.toStdString())), format);
+}
+
+void TestGenICamPixels::topEightBits_data() {
+    QTest::addColumn<uint>("format");
+    QTest::addColumn<Bytes>("row");
+    QTest::addColumn<Bytes>("top");
+    QTest::newRow("Mono8 as it is")
+        << uint(ARV_PIXEL_FORMAT_MONO_8) << Bytes{0, 1, 128, 255} << Bytes{0, 1, 128, 255};
+    // 16-bit little-endian words: 0x3ff, 0x200, 0x003, 0x004 (10 bits).
+    QTest::newRow("Mono10") << uint(ARV_PIXEL_FORMAT_MONO_10)
+                            << Bytes{0xff, 0x03, 0x00, 0x02, 0x03, 0x00, 0x04, 0x00}
+                            << Bytes{0xff, 0x80, 0x00, 0x01};
+    // 0xfff, 0x800, 0x00f, 0x010 (12 bits).
+    QTest::newRow("Mono12") << uint(ARV_PIXEL_FORMAT_MONO_12)
+                            << Bytes{0xff, 0x0f, 0x00, 0x08, 0x0f, 0x00, 0x10, 0x00}
+                            << Bytes{0xff, 0x80, 0x00, 0x01};
+    // 0xffff, 0x8000, 0x00ff, 0x0100: the high byte, never the low one.
+    QTest::newRow("Mono16") << uint(ARV_PIXEL_FORMAT_MONO_16)
+                            << Bytes{0xff, 0xff, 0x00, 0x80, 0xff, 0x00, 0x00, 0x01}
+                            << Bytes{0xff, 0x80, 0x00, 0x01};
+    // Two pixels in three bytes: the outer bytes hold each pixel's top 8 bits, the middle one
+    // the low bits of both. Pixels 0x3ff and 0x004, then 0x200 alone (an odd width).
+    QTest::newRow("Mono10Packed, odd width")
+        << uint(ARV_PIXEL_FORMAT_MONO_10_PACKED) << Bytes{0xff, 0x03, 0x01, 0x80, 0x00, 0x00}
+        << Bytes{0xff, 0x01, 0x80};
+    // Pixels 0xabc and 0x123: 0xab, 0xc | 0x3 << 4, 0x12.
+    QTest::newRow("Mono12Packed") << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED)
+                                  << Bytes{0xab, 0x3c, 0x12} << Bytes{0xab, 0x12};
+}
+
+void TestGenICamPixels::topEightBits() {
+    QFETCH(uint, format);
+    QFETCH(Bytes, row);
+    QFETCH(Bytes, top);
+    const int width = int(top.size());
+    QCOMPARE(yol::genicam::rowBytes(ArvPixelFormat(format), width), row.size());
+    Bytes out(top.size() + 1, 0x5a);  // one byte beyond the row shows an overrun
+    yol::genicam::topEightBits(row.data(), ArvPixelFormat(format), width, out.data());
+    QCOMPARE(Bytes(out.begin(), out.end() - 1), top);
+    QCOMPARE(out.back(), uint8_t(0x5a));
+}
+
+#else
+
+class TestGenICamPixels : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutAravis() { QSKIP("built without Aravis: no GenICam source"); }
+};
+
+#endif
+
+QTEST_GUILESS_MAIN(TestGenICamPixels)
+#include "tst_genicampixels.moc"
