@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include "BenchSupport.h"
 #include "FreeRunner.h"
 #include "RigWindow.h"
 #include "ThreadCpu.h"
@@ -22,23 +23,6 @@ namespace {
 
 // Aravis draws each fake camera's frames on a thread of this name.
 const QString FakeThreads = QStringLiteral("arv_fake_stream");
-
-// CPU milliseconds the display server has used so far, or -1 when it is not known: scripts/bench
-// names the Xvfb it starts in YOL_DISPLAY_SERVER_PID, since the window's drawing costs CPU there
-// too.
-double displayServerCpuMs() {
-    const QByteArray pid = qgetenv("YOL_DISPLAY_SERVER_PID");
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
-        return -1;
-    // After the command's closing parenthesis: state, then 10 fields, then utime and stime.
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = fields[11].toDouble() + fields[12].toDouble();
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 QByteArray fakeRig() {
     QFile file(QStringLiteral(YOL_SOURCE_DIR "/settings/genicam-fake.ini"));
