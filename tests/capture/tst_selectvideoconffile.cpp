@@ -4,6 +4,7 @@
 #include "FakeDrives.h"
 #include "FileList.h"
 #include "FolderList.h"
+#include "ListTexts.h"
 #include "ModalDialog.h"
 #include "Paths.h"
 #include "RecordingMessageBoxes.h"
@@ -20,18 +21,6 @@
 #include <QTimer>
 
 #include <cerrno>
-
-namespace {
-
-QStringList texts(const QListWidget& list) {
-    QStringList result;
-    for (int i = 0; i < list.count(); ++i) {
-        result.append(list.item(i)->text());
-    }
-    return result;
-}
-
-}  // namespace
 
 class TestSelectVideoConfFile : public QObject {
     Q_OBJECT
@@ -120,7 +109,7 @@ void TestSelectVideoConfFile::opensFixedFolder() {
         QCOMPARE(dir()->path(), m_fixed);
         QCOMPARE(fil()->path(), m_fixed);
         QCOMPARE(fil()->pattern(), QStringLiteral("*.ini"));
-        QCOMPARE(texts(*fil()), (QStringList{"rgt40.ini", "rgt40_ext.ini"}));
+        QCOMPARE(itemTexts(*fil()), (QStringList{"rgt40.ini", "rgt40_ext.ini"}));
     });
     QVERIFY(m_boxes.boxes().isEmpty());
 }
@@ -130,7 +119,7 @@ void TestSelectVideoConfFile::opensCurrentFolderWithoutFixedOne() {
     whileShown(dialog, &m_main, [&] {
         QCOMPARE(dialog.findChild<DriveList*>("drvConfFile")->drive(), m_drives->root("B"));
         QCOMPARE(dialog.findChild<FolderList*>("dirConfFile")->path(), m_current);
-        QCOMPARE(texts(*dialog.findChild<FileList*>("filConfFile")), QStringList{"here.ini"});
+        QCOMPARE(itemTexts(*dialog.findChild<FileList*>("filConfFile")), QStringList{"here.ini"});
     });
 }
 
@@ -242,7 +231,7 @@ void TestSelectVideoConfFile::driveNotReady() {
         QCOMPARE(drv()->drive(), m_drives->root("A"));
         QCOMPARE(dir()->path(), m_drives->root("A"));
         QCOMPARE(fil()->path(), m_drives->root("A"));
-        QCOMPARE(texts(*fil()), QStringList{"root.ini"});
+        QCOMPARE(itemTexts(*fil()), QStringList{"root.ini"});
     });
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOMEDIUM), "エラー", MessageIcon::Warning}}));
@@ -250,18 +239,12 @@ void TestSelectVideoConfFile::driveNotReady() {
 
 // A file system mounted while the program runs shows at the next opening; one unmounted is gone.
 void TestSelectVideoConfFile::drivesReadAtEachOpening() {
-    const auto listed = [](const QComboBox* list) {
-        QStringList roots;
-        for (int i = 0; i < list->count(); ++i)
-            roots.append(list->itemText(i));
-        return roots;
-    };
     QStringList before;
-    whileShown(*m_dialog, &m_main, [&] { before = listed(drv()); });
+    whileShown(*m_dialog, &m_main, [&] { before = itemTexts(*drv()); });
     const QString stick = m_drives->mount("C");
     m_drives->unmount("B");
     QStringList after;
-    whileShown(*m_dialog, &m_main, [&] { after = listed(drv()); });
+    whileShown(*m_dialog, &m_main, [&] { after = itemTexts(*drv()); });
     QCOMPARE(before, (QStringList{m_drives->root("A"), m_drives->root("B")}));
     QCOMPARE(after, (QStringList{m_drives->root("A"), stick}));
 }
@@ -272,14 +255,14 @@ void TestSelectVideoConfFile::folderThatCannotBeListed() {
     QStringList folders;
     QStringList files;
     whileShown(*m_dialog, &m_main, [&] {
-        folders = texts(*dir());
-        files = texts(*fil());
+        folders = itemTexts(*dir());
+        files = itemTexts(*fil());
         QVERIFY(QDir(inner).removeRecursively());
         clickItem(dir(), "old", true);
         QCOMPARE(dir()->path(), m_fixed);
-        QCOMPARE(texts(*dir()), folders);
+        QCOMPARE(itemTexts(*dir()), folders);
         QCOMPARE(fil()->path(), m_fixed);
-        QCOMPARE(texts(*fil()), files);
+        QCOMPARE(itemTexts(*fil()), files);
     });
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOENT), "エラー", MessageIcon::Warning}}));

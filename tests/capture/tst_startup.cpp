@@ -7,6 +7,7 @@
 #include <QTest>
 #include <optional>
 
+#include "ListTexts.h"
 #include "MainWindowRig.h"
 #include "RampCheck.h"
 
@@ -54,13 +55,6 @@ const QStringList fillCalls = {
     "b0.SetupImage(YolImage1)", "b1.SetupImage(YolImage2)", "b0.GetBinarizeLevel()",
     "b1.GetBinarizeLevel()",
 };
-
-QStringList entries(const QComboBox* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result.append(list->itemText(i));
-    return result;
-}
 
 struct CommandStates {
     bool grab;
@@ -275,9 +269,9 @@ void TestStartup::successfulSetUp() {
     QCOMPARE(rig.log.without({"GrabBusy"}), setUpCalls(path, "first capture") + fillCalls);
     QCOMPARE(rig.w().strConfFilePath, path);
     QVERIFY(rig.w().blnVideoOpen);
-    QCOMPARE(entries(rig.w().cboTrigger), (QStringList{"内部トリガ(SW)", "外部トリガ(Ext)"}));
+    QCOMPARE(itemTexts(*rig.w().cboTrigger), (QStringList{"内部トリガ(SW)", "外部トリガ(Ext)"}));
     QCOMPARE(rig.w().cboTrigger->currentIndex(), 0);
-    QCOMPARE(entries(rig.w().cboImageType), (QStringList{"無し", "1画素1bitで2値化"}));
+    QCOMPARE(itemTexts(*rig.w().cboImageType), (QStringList{"無し", "1画素1bitで2値化"}));
     QCOMPARE(rig.w().cboImageType->currentIndex(), 0);
     QCOMPARE(rig.board(0).params().triggerMode, 1);
     QCOMPARE(rig.board(1).params().triggerMode, 2);

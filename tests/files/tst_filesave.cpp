@@ -4,6 +4,7 @@
 #include "FakeDrives.h"
 #include "FileList.h"
 #include "FolderList.h"
+#include "ListTexts.h"
 #include "ModalDialog.h"
 #include "Paths.h"
 #include "RecordingMessageBoxes.h"
@@ -215,11 +216,7 @@ void TestFileSave::properties() {
     m_dialog->strPattern(QStringLiteral("*.bmp"));
     QCOMPARE(c.fil->pattern(), QStringLiteral("*.bmp"));
     QStringList listed;
-    whileShown(*m_dialog, &m_main, [&] {
-        for (int i = 0; i < c.fil->count(); ++i) {
-            listed.append(c.fil->item(i)->text());
-        }
-    });
+    whileShown(*m_dialog, &m_main, [&] { listed = itemTexts(*c.fil); });
     QCOMPARE(listed, QStringList{"old.bmp"});
 }
 
@@ -402,18 +399,12 @@ void TestFileSave::programDriveNotReadyOnFirstOpening() {
 
 // A file system mounted while the program runs shows at the next opening; one unmounted is gone.
 void TestFileSave::drivesReadAtEachOpening() {
-    const auto listed = [](const QComboBox* list) {
-        QStringList roots;
-        for (int i = 0; i < list->count(); ++i)
-            roots.append(list->itemText(i));
-        return roots;
-    };
     QStringList before;
-    whileShown(*m_dialog, &m_main, [&] { before = listed(Controls(*m_dialog).drv); });
+    whileShown(*m_dialog, &m_main, [&] { before = itemTexts(*Controls(*m_dialog).drv); });
     const QString stick = m_drives->mount("C");
     m_drives->unmount("B");
     QStringList after;
-    whileShown(*m_dialog, &m_main, [&] { after = listed(Controls(*m_dialog).drv); });
+    whileShown(*m_dialog, &m_main, [&] { after = itemTexts(*Controls(*m_dialog).drv); });
     QCOMPARE(before, (QStringList{m_drives->root("A"), m_drives->root("B")}));
     QCOMPARE(after, (QStringList{m_drives->root("A"), stick}));
 }

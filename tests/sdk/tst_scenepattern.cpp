@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ManualClock.h"
+#include "PageCheck.h"
 #include "TestFiles.h"
 #include "YolImage.h"
 #include "YolVideo.h"
@@ -38,24 +39,9 @@ QString sceneMismatch(const QImage& page, int channel, int64_t capture, QSize si
             .arg(channel)
             .arg(page.width())
             .arg(page.height());
-    const bool mono = page.format() == QImage::Format_Mono;
-    if (mono != s.binarized)
-        return QStringLiteral("channel %1: page format %2").arg(channel).arg(int(page.format()));
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            const int got = mono ? page.pixelIndex(x, y) : page.constScanLine(y)[x];
-            const int want = expectedPixel(channel, capture, x, y, size, s);
-            if (got != want)
-                return QStringLiteral("channel %1, capture %2, (%3, %4): %5 instead of %6")
-                    .arg(channel)
-                    .arg(capture)
-                    .arg(x)
-                    .arg(y)
-                    .arg(got)
-                    .arg(want);
-        }
-    }
-    return {};
+    return pageMismatch(page, channel, capture, s.binarized, [&](int x, int y) {
+        return expectedPixel(channel, capture, x, y, size, s);
+    });
 }
 
 // Both boards of a Scene rig on a virtual clock.

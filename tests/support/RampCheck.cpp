@@ -1,6 +1,8 @@
 // The Ramp picture as a test expects it; see RampCheck.h.
 #include "RampCheck.h"
 
+#include "PageCheck.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,24 +18,7 @@ int expectedRampPixel(int channel, int64_t capture, int x, int y, const RampStat
 }
 
 QString rampMismatch(const QImage& page, int channel, int64_t capture, const RampState& state) {
-    if (page.isNull())
-        return QStringLiteral("channel %1: no page").arg(channel);
-    const bool mono = page.format() == QImage::Format_Mono;
-    if (mono != state.binarized)
-        return QStringLiteral("channel %1: page format %2").arg(channel).arg(int(page.format()));
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            const int got = mono ? page.pixelIndex(x, y) : page.constScanLine(y)[x];
-            const int want = expectedRampPixel(channel, capture, x, y, state);
-            if (got != want)
-                return QStringLiteral("channel %1, capture %2, (%3, %4): %5 instead of %6")
-                    .arg(channel)
-                    .arg(capture)
-                    .arg(x)
-                    .arg(y)
-                    .arg(got)
-                    .arg(want);
-        }
-    }
-    return {};
+    return pageMismatch(page, channel, capture, state.binarized, [&](int x, int y) {
+        return expectedRampPixel(channel, capture, x, y, state);
+    });
 }

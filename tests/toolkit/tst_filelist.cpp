@@ -1,23 +1,12 @@
 // File list: patterns, listing a folder, selection and the click signal.
 #include "FileList.h"
+#include "ListTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QStringList texts(const QListWidget& list) {
-    QStringList result;
-    for (int i = 0; i < list.count(); ++i) {
-        result.append(list.item(i)->text());
-    }
-    return result;
-}
-
-}  // namespace
 
 class TestFileList : public QObject {
     Q_OBJECT
@@ -77,7 +66,7 @@ void TestFileList::patterns() {
     m_list->setPath(m_dir->path());
     QCOMPARE(m_list->pattern(), pattern);
     QCOMPARE(m_list->path(), m_dir->path());
-    QCOMPARE(texts(*m_list), listed);
+    QCOMPARE(itemTexts(*m_list), listed);
 }
 
 void TestFileList::patternAppliesAtOnce() {
@@ -85,7 +74,7 @@ void TestFileList::patternAppliesAtOnce() {
     QCOMPARE(m_list->pattern(), QStringLiteral("*.*"));
     QCOMPARE(m_list->count(), 5);
     m_list->setPattern(QStringLiteral("*.bmp"));
-    QCOMPARE(texts(*m_list), QStringList{"c.bmp"});
+    QCOMPARE(itemTexts(*m_list), QStringList{"c.bmp"});
 }
 
 void TestFileList::newFolderClearsSelection() {

@@ -1,5 +1,6 @@
 // Folder list: path levels and subfolders, opening by double-click or Enter, unlistable folders.
 #include "FolderList.h"
+#include "ListTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,6 @@
 #include <cerrno>
 
 namespace {
-
-QStringList texts(const QListWidget& list) {
-    QStringList result;
-    for (int i = 0; i < list.count(); ++i) {
-        result.append(list.item(i)->text());
-    }
-    return result;
-}
 
 QListWidgetItem* itemNamed(const QListWidget& list, const QString& text) {
     const QList<QListWidgetItem*> found = list.findItems(text, Qt::MatchExactly);
@@ -84,7 +77,7 @@ void TestFolderList::showsPathLevelsThenSubfolders() {
     QStringList expected{QStringLiteral("/")};
     expected += m_top.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     expected += {QStringLiteral("alpha"), QStringLiteral("Zeta")};
-    QCOMPARE(texts(*m_list), expected);
+    QCOMPARE(itemTexts(*m_list), expected);
     // The current folder is the highlighted one; subfolders follow it.
     QCOMPARE(m_list->currentItem()->text(), QStringLiteral("top"));
 }
@@ -113,12 +106,12 @@ void TestFolderList::unlistableFolderKeepsList() {
     QFETCH(QString, relative);
     QFETCH(int, error);
     QCOMPARE(m_list->setPath(m_top), 0);
-    const QStringList before = texts(*m_list);
+    const QStringList before = itemTexts(*m_list);
     QSignalSpy changed(m_list.get(), &FolderList::pathChanged);
 
     QCOMPARE(m_list->setPath(m_dir->filePath(relative)), error);
     QCOMPARE(m_list->path(), m_top);
-    QCOMPARE(texts(*m_list), before);
+    QCOMPARE(itemTexts(*m_list), before);
     QCOMPARE(changed.count(), 0);
 }
 
@@ -161,7 +154,7 @@ void TestFolderList::openingUnlistableFolderSignals() {
         if (change == "file")
             QVERIFY(QFile(alpha).open(QIODevice::WriteOnly));
     }
-    const QStringList before = texts(*m_list);
+    const QStringList before = itemTexts(*m_list);
     QSignalSpy failed(m_list.get(), &FolderList::openFailed);
     QSignalSpy changed(m_list.get(), &FolderList::pathChanged);
 
@@ -169,7 +162,7 @@ void TestFolderList::openingUnlistableFolderSignals() {
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toInt(), error);
     QCOMPARE(m_list->path(), m_top);
-    QCOMPARE(texts(*m_list), before);
+    QCOMPARE(itemTexts(*m_list), before);
     QCOMPARE(changed.count(), 0);
     QFile::setPermissions(alpha,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
