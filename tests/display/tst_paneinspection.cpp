@@ -13,6 +13,7 @@
 
 #include "MainWindowRig.h"
 #include "RampCheck.h"
+#include "ScreenDpi.h"
 #include "Twips.h"
 #include "UserInput.h"
 
@@ -206,9 +207,7 @@ private slots:
 };
 
 void TestPaneInspection::initTestCase() {
-    QWidget probe;
-    if (twipsPerPixel(&probe).x != 15.0 || twipsPerPixel(&probe).y != 15.0)
-        QSKIP("needs a screen of 96 logical dots per inch (QT_FONT_DPI=96)");
+    YOL_REQUIRE_96_DPI();
 }
 
 void TestPaneInspection::cleanup() {

@@ -5,6 +5,7 @@
 
 #include "FakeSettingsDialog.h"
 #include "RecordingMessageBoxes.h"
+#include "ScreenDpi.h"
 #include "Twips.h"
 #include "frmMain.h"
 
@@ -51,9 +52,7 @@ private slots:
 
 void TestPaneLayout::initTestCase() {
     // The rows below are worked out in pixels of 15 twips.
-    QWidget probe;
-    if (twipsPerPixel(&probe).x != 15.0 || twipsPerPixel(&probe).y != 15.0)
-        QSKIP("needs a screen of 96 logical dots per inch (QT_FONT_DPI=96)");
+    YOL_REQUIRE_96_DPI();
 }
 
 void TestPaneLayout::followsTheOuterSize_data() {

@@ -7,6 +7,7 @@
 
 #include "FakeSettingsDialog.h"
 #include "RecordingMessageBoxes.h"
+#include "ScreenDpi.h"
 #include "Twips.h"
 #include "frmMain.h"
 
@@ -120,9 +121,7 @@ private slots:
 };
 
 void TestPaneZoom::initTestCase() {
-    QWidget probe;
-    if (twipsPerPixel(&probe).x != 15.0 || twipsPerPixel(&probe).y != 15.0)
-        QSKIP("needs a screen of 96 logical dots per inch (QT_FONT_DPI=96)");
+    YOL_REQUIRE_96_DPI();
 }
 
 void TestPaneZoom::steps_data() {
