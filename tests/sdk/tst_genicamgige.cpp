@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -160,6 +161,8 @@ void TestGenICamGigE::initTestCase() {
     QVERIFY2(
         !GigEFakeCamera::program().isEmpty(),
         "arv-fake-gv-camera-0.8 is missing: install Debian's aravis-tools (scripts/test does)");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("arv-tool-0.8")).isEmpty(),
+             "arv-tool-0.8 is missing: install Debian's aravis-tools-cli (scripts/test does)");
     for (int k = 0; k < 4; ++k) {
         const QString address = QStringLiteral("127.0.0.%1").arg(11 + k);
         QVERIFY2(GigEFakeCamera::addAddress(address), qPrintable(address));
