@@ -18,9 +18,9 @@
 #include <memory>
 #include <mutex>
 
+#include "ErrorCode.h"
 #include "ErrorCodes.h"
 #include "TestFiles.h"
-#include "YolError.h"
 #include "YolImage.h"
 #include "YolVideo.h"
 
@@ -130,15 +130,6 @@ struct Gate {
         opened.notify_all();
     }
 };
-
-int32_t codeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const YolError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 // Both boards opened on one settings file and set up for four-channel capture as the window does.
 struct FakeRig {

@@ -15,13 +15,13 @@
 #include <QTest>
 #include <memory>
 
+#include "ErrorCode.h"
 #include "ErrorCodes.h"
 #include "FakeSettingsDialog.h"
 #include "GigEFakeCamera.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedSaveDialog.h"
 #include "TestFiles.h"
-#include "YolError.h"
 #include "frmMain.h"
 #include "genicam/GenICamCamera.h"
 #include "genicam/GenICamRegistry.h"
@@ -297,12 +297,7 @@ void TestGenICamGigE::oneCameraNamedTwoWaysIsRefused() {
     board.VideoConfFile(path);
     QElapsedTimer timer;
     timer.start();
-    try {
-        board.Open();
-        QFAIL("the board opened");
-    } catch (const YolError& e) {
-        QCOMPARE(e.code(), err::CameraAccessDenied);
-    }
+    QCOMPARE(codeOf([&] { board.Open(); }), err::CameraAccessDenied);
     qInfo("refused after %lld ms", qlonglong(timer.elapsed()));
     QVERIFY(timer.elapsed() < SetUpLimitMs);
     QVERIFY(!yol::genicam::heldDevice("gige:127.0.0.11"));

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <memory>
 
+#include "ErrorCode.h"
 #include "ErrorCodes.h"
 #include "TestFiles.h"
-#include "YolError.h"
 #include "YolVideo.h"
 
 namespace {
@@ -66,12 +66,7 @@ void TestGenICamLookup::notFound() {
     board.VideoConfFile(path);
     QElapsedTimer timer;
     timer.start();
-    try {
-        board.Open();
-        QFAIL("the board opened");
-    } catch (const YolError& e) {
-        QCOMPARE(e.code(), yol::err::CameraNotFound);
-    }
+    QCOMPARE(codeOf([&] { board.Open(); }), yol::err::CameraNotFound);
     QCOMPARE(board.GetLastError(), yol::err::CameraNotFound);
     qInfo("%s: not found after %lld ms", camera.constData(), qlonglong(timer.elapsed()));
 }
