@@ -169,10 +169,7 @@ void YolDisplayEx::drawThroughPainter(QPainter& painter, const QRect& area) cons
     // area is handed over.
     const QRectF source = yol::visibleSource(m_shown.size(), m_zoom, area, m_origin);
     const QRectF target((source.topLeft() - m_origin) * m_zoom, source.size() * m_zoom);
-    const QRect covered = yol::coveredPixels(target);
-    if (!covered.contains(area))
-        for (const QRect& r : QRegion(area).subtracted(covered))
-            painter.fillRect(r, backgroundColor());
+    yol::fillAround(painter, area, yol::coveredPixels(target) & area, backgroundColor());
     if (!source.isEmpty())
         drawPage(painter, target, source);
 }
