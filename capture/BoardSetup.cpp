@@ -35,6 +35,7 @@ void refill(QComboBox* list, const QStringList& entries) {
 }  // namespace
 
 void frmMain::InitVideo() {
+    tellSetUpStarting();
     step([&] { YolImage1.PageCount(2); });
     step([&] { YolImage2.PageCount(2); });
     if (blnVideoOpen) {
@@ -52,6 +53,7 @@ void frmMain::InitVideo() {
     if (!strConfFilePath.isEmpty())
         setUpBoards();
     followSetUp();
+    tellSetUpEnded(blnVideoOpen);
 
     for (YolDisplayEx* pane : panes())
         step([&] { pane->Init(); });

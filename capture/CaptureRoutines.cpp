@@ -1,5 +1,6 @@
 // The simultaneous capture of both boards and the routing of the four channel pages to the panes.
 #include "BusyWaits.h"
+#include "ErrorCodes.h"
 #include "FailureStyles.h"
 #include "MessageBoxes.h"
 #include "frmMain.h"
@@ -10,10 +11,12 @@ int32_t frmMain::GrabAll(int32_t timeout) {
             YolVideo2.GrabStart(YolImage2);
             YolVideo1.Grab(YolImage1);
             YolVideo2.GrabWait();
+            tellSetCaptured();
             return 0;
         }
         // The loop may wait the whole time-out; the box that ends it shows the normal cursor.
         BusyScope busy(yol::busyCursorOf(m_services));
+        bool timedOut = false;
         YolPerformanceCounter2.Start();
         YolVideo2.GrabStart(YolImage2);
         YolVideo1.GrabStart(YolImage1);
@@ -21,6 +24,7 @@ int32_t frmMain::GrabAll(int32_t timeout) {
             if (YolPerformanceCounter2.GetTime() > timeout) {
                 YolVideo1.GrabAbort();
                 YolVideo2.GrabAbort();
+                timedOut = true;
                 busy.end();
                 m_messages->show(this, QStringLiteral("Timeout発生"),
                                  QStringLiteral("取り込みエラー"), MessageIcon::Warning);
@@ -32,6 +36,10 @@ int32_t frmMain::GrabAll(int32_t timeout) {
         // Board 1 may have given up on its trigger before the time-out: its outcome is read too.
         // After an abort this returns at once and without a failure.
         YolVideo2.GrabWait();
+        if (timedOut)
+            tellCaptureFailed(yol::err::GrabTimeout);
+        else
+            tellSetCaptured();
         return 0;
     } catch (const YolError&) {
         int32_t code = YolVideo1.GetLastError();
@@ -40,7 +48,10 @@ int32_t frmMain::GrabAll(int32_t timeout) {
         yol::step([&] { YolVideo1.GrabAbort(); });
         yol::step([&] { YolVideo2.GrabAbort(); });
         // A failure that no board explains must still reach the user as a failure.
-        return code != 0 ? code : -1;
+        if (code == 0)
+            code = -1;
+        tellCaptureFailed(code);
+        return code;
     }
 }
 

@@ -134,6 +134,7 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     setWindowTitle(QStringLiteral("YOLSample - ビデオ同時取込 for RGT40"));
     createControls();
     createInspection();
+    createPaneMenu();
     connectHandlers();
 }
 

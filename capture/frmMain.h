@@ -5,7 +5,9 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <vector>
 
+#include "FrameSet.h"
 #include "MainWindowServices.h"
 #include "PaneInspector.h"
 #include "SharedView.h"
@@ -16,11 +18,13 @@
 #include "YolPerformanceCounter.h"
 #include "YolVideo.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSlider;
 
@@ -55,6 +59,18 @@ public:
     void chkAScope_Click();
     void cmdSaveImage_Click();
     void Form_Resize();
+
+    // The panes' right-click menu: the sync monitor, and saving and recording whole sets.
+    void toggleSyncMonitor();
+    void saveShownSet();
+    void startRecording();
+    void stopRecording();
+
+    // Those told of every set-up and capture of both boards; not owned.
+    void addFrameSetObserver(yol::FrameSetObserver* observer);
+    void removeFrameSetObserver(yol::FrameSetObserver* observer);
+    // The four pages the panes show now, with their frame data.
+    yol::FrameSet shownSet() const;
 
     // Capture state.
     bool blnVideoOpen = false;
@@ -104,6 +120,13 @@ public:
     YolDisplayEx* YolDisplayEx2 = nullptr;
     YolDisplayEx* YolDisplayEx3 = nullptr;
     YolDisplayEx* YolDisplayEx4 = nullptr;
+    // The panes' right-click menu and its items, in this order; actSyncMonitor also answers F2 in
+    // the window.
+    QMenu* paneMenu = nullptr;
+    QAction* actSyncMonitor = nullptr;
+    QAction* actSaveSet = nullptr;
+    QAction* actRecordStart = nullptr;
+    QAction* actRecordStop = nullptr;
 
     std::array<YolDisplayEx*, 4> panes() const {
         return {YolDisplayEx1, YolDisplayEx2, YolDisplayEx3, YolDisplayEx4};
@@ -129,6 +152,11 @@ private:
     void showError(const QString& text);
     void stopFreerunControls();
     void followSetUp();
+    void createPaneMenu();
+    void tellSetUpStarting();
+    void tellSetUpEnded(bool ok);
+    void tellSetCaptured();
+    void tellCaptureFailed(int32_t code);
 
     MainWindowServices m_services;
     std::unique_ptr<MessageBoxes> m_ownMessages;
@@ -144,5 +172,6 @@ private:
     bool m_inTick = false;
     bool m_closing = false;
     bool m_shownOnce = false;
+    std::vector<yol::FrameSetObserver*> m_setObservers;
     QSize m_laidOutFor;  // the outer size the panes were last laid out for
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <cstdint>
 
 #include "BoardSettings.h"
@@ -39,6 +40,10 @@ public:
     virtual bool busy() = 0;
     virtual int32_t wait() = 0;
     virtual void abort() = 0;
+
+    // What the last failure was, in words a log line can carry beside its code, such as
+    // "channel 3 (fake:B0C1): no camera answers"; empty when there is nothing to add to the code.
+    virtual QString failureDetail() const { return {}; }
 };
 
 }  // namespace yol

@@ -123,12 +123,14 @@ void YolDisplayEx::SetLevelLine(int level) {
 
 void YolDisplayEx::Init() {
     m_shown = QImage();
+    m_shownFrame = {};
     update();
 }
 
 void YolDisplayEx::ShowImage(YolImage& image) {
     // A shallow copy: the board writes its next frame elsewhere while this one is shown.
     m_shown = image.selectedPage();
+    m_shownFrame = image.frameInfo(image.PageIndex());
     update();
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "FrameInfo.h"
 #include "PaneRaster.h"
 
 class YolImage;
@@ -54,6 +55,8 @@ public:
 
     // What the pane shows now: a copy of the page as it was at the last ShowImage.
     const QImage& shownImage() const { return m_shown; }
+    // The frame data of that page.
+    const yol::FrameInfo& shownFrame() const { return m_shownFrame; }
 
     static QColor backgroundColor() { return QColor(64, 64, 64); }
     static QColor traceColor() { return QColor(0, 255, 0); }
@@ -73,6 +76,7 @@ private:
     void followSettingsEverywhere(const QRegion& painted);
 
     QImage m_shown;
+    yol::FrameInfo m_shownFrame;
     yol::PaneRaster m_raster;  // the pane pixels of the last paint, its buffers kept for the next
     double m_zoom = 1.0;
     int32_t m_aScope = 0;

@@ -39,6 +39,16 @@ const QImage& YolImage::page(int index) const {
     return m_pages[index].current;
 }
 
+const yol::FrameInfo& YolImage::frameInfo(int index) const {
+    if (index < 0 || index >= m_pageCount)
+        throw YolError(yol::err::PageIndexOutOfRange);
+    return m_pages[index].info;
+}
+
+void YolImage::setFrameInfo(int index, const yol::FrameInfo& info) {
+    m_pages[index].info = info;
+}
+
 QImage YolImage::blankPage() const {
     QImage image(m_width, m_height, formatFor(m_bits));
     if (image.isNull())

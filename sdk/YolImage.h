@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "FrameInfo.h"
+
 class YolImage {
 public:
     static constexpr int MaxPages = 2;
@@ -25,6 +27,9 @@ public:
     const QImage& selectedPage() const { return page(m_pageIndex); }
     const QImage& page(int index) const;
 
+    // Which frame a page holds and when it began; zeros until a board captured into it.
+    const yol::FrameInfo& frameInfo(int index) const;
+
     // 8, or 1 while the board that set the image up binarizes; 0 before any set-up.
     int bitsPerPixel() const { return m_bits; }
 
@@ -38,11 +43,13 @@ public:
     // For boards: a page whose pixels may be overwritten without touching any copy handed out
     // before.
     QImage& writablePage(int index);
+    void setFrameInfo(int index, const yol::FrameInfo& info);
 
 private:
     struct Page {
         QImage current;
         std::vector<QImage> spares;
+        yol::FrameInfo info;
     };
     QImage blankPage() const;
 

@@ -17,6 +17,7 @@ YolVideo::~YolVideo() {
 
 void YolVideo::fail(int32_t code) {
     m_lastError = code;
+    m_lastErrorDetail = m_source ? m_source->failureDetail() : QString();
     throw YolError(code);
 }
 
@@ -25,9 +26,11 @@ auto YolVideo::run(F&& body) {
     if constexpr (std::is_void_v<decltype(body())>) {
         body();
         m_lastError = err::Ok;
+        m_lastErrorDetail.clear();
     } else {
         auto result = body();
         m_lastError = err::Ok;
+        m_lastErrorDetail.clear();
         return result;
     }
 }

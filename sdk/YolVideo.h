@@ -27,6 +27,9 @@ public:
     virtual void Close();
     virtual void SetupImage(YolImage& image);
     virtual int32_t GetLastError() const { return m_lastError; }
+    // Beside GetLastError's code: what failed, for a log line ("{file}:{line}: {what}", or
+    // "channel {k} ({camera}): {what}"); empty when the code says it all or nothing failed.
+    virtual QString LastErrorDetail() const { return m_lastErrorDetail; }
 
     virtual int32_t GetOffset();
     virtual void SetOffset(int32_t offset);
@@ -64,4 +67,5 @@ private:
     yol::CaptureParams m_params;
     bool m_capturing = false;
     int32_t m_lastError = 0;
+    QString m_lastErrorDetail;
 };
