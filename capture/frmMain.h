@@ -65,6 +65,10 @@ public:
     void saveShownSet();
     void startRecording();
     void stopRecording();
+    // While recording: the sets written and those the recording dropped so far.
+    bool isRecording() const;
+    int64_t recordedSets() const;
+    int64_t droppedSets() const;
 
     // Those told of every set-up and capture of both boards; not owned.
     void addFrameSetObserver(yol::FrameSetObserver* observer);
