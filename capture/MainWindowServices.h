@@ -8,12 +8,14 @@
 
 #include "BoardLink.h"
 #include "Clock.h"
+#include "PageFileWriter.h"
 
 class BusyCursor;
 class Drives;
 class MessageBoxes;
 class SaveFileDialog;
 class SettingsFileDialog;
+class SetRecordingDialogs;
 class YolVideo;
 
 struct MainWindowServices {
@@ -25,6 +27,9 @@ struct MainWindowServices {
     BusyCursor* busyCursor = nullptr;
     // Makes board 0 and board 1; both share the one link given.
     std::function<std::unique_ptr<YolVideo>(int board, std::shared_ptr<yol::BoardLink>)> makeBoard;
+    // Saving whole sets and recording: their dialogs, and the recording's file writer.
+    SetRecordingDialogs* setDialogs = nullptr;
+    std::function<std::unique_ptr<yol::PageFileWriter>()> makeRecordingWriter;
     // The folder the settings-file dialog opens first when it exists.
     QString settingsFolder;
     // The folder every save dialog starts in.

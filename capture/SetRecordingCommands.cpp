@@ -1,20 +1,36 @@
 // Saving the set the panes show in one step, and recording every captured set.
+#include "BusyWaits.h"
 #include "frmMain.h"
 
-void frmMain::saveShownSet() {}
+WindowRecording& frmMain::setRecording() {
+    if (!m_setRecording)
+        m_setRecording = std::make_unique<WindowRecording>(
+            *this, *m_messages, yol::busyCursorOf(m_services), m_services.setDialogs,
+            m_services.makeRecordingWriter);
+    return *m_setRecording;
+}
 
-void frmMain::startRecording() {}
+void frmMain::saveShownSet() {
+    setRecording().saveShownSet();
+}
 
-void frmMain::stopRecording() {}
+void frmMain::startRecording() {
+    setRecording().start();
+}
+
+void frmMain::stopRecording() {
+    if (m_setRecording)
+        m_setRecording->stop();
+}
 
 bool frmMain::isRecording() const {
-    return false;
+    return m_setRecording && m_setRecording->isRecording();
 }
 
 int64_t frmMain::recordedSets() const {
-    return 0;
+    return m_setRecording ? m_setRecording->recordedSets() : 0;
 }
 
 int64_t frmMain::droppedSets() const {
-    return 0;
+    return m_setRecording ? m_setRecording->droppedSets() : 0;
 }

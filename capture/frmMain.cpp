@@ -229,6 +229,7 @@ void frmMain::load() {
 void frmMain::closeEvent(QCloseEvent* event) {
     m_closing = true;
     Timer1.stop();
+    stopRecording();
     yol::guarded(*m_messages, this, "Form_Unload", [&] {
         if (blnVideoOpen) {
             YolVideo1.Close();

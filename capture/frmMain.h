@@ -12,6 +12,7 @@
 #include "PaneInspector.h"
 #include "SharedView.h"
 #include "TickTimer.h"
+#include "WindowRecording.h"
 #include "YolDisplayEx.h"
 #include "YolFileAccess.h"
 #include "YolImage.h"
@@ -161,6 +162,7 @@ private:
     void tellSetUpEnded(bool ok);
     void tellSetCaptured();
     void tellCaptureFailed(int32_t code);
+    WindowRecording& setRecording();
 
     MainWindowServices m_services;
     std::unique_ptr<MessageBoxes> m_ownMessages;
@@ -177,5 +179,6 @@ private:
     bool m_closing = false;
     bool m_shownOnce = false;
     std::vector<yol::FrameSetObserver*> m_setObservers;
+    std::unique_ptr<WindowRecording> m_setRecording;
     QSize m_laidOutFor;  // the outer size the panes were last laid out for
 };

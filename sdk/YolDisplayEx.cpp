@@ -80,6 +80,12 @@ double aScopeRowY(const QImage& page, double zoom, QPointF origin, int row) {
     return (aScopeRowOf(page, row) + 0.5 - origin.y()) * zoom;
 }
 
+QRect recordingMarkRect(QSize pane) {
+    constexpr int Diameter = 12;
+    constexpr int Margin = 6;
+    return {pane.width() - Margin - Diameter, Margin, Diameter, Diameter};
+}
+
 }  // namespace yol
 
 YolDisplayEx::YolDisplayEx(QWidget* parent) : QWidget(parent) {
@@ -146,6 +152,7 @@ void YolDisplayEx::paintEvent(QPaintEvent* event) {
         drawLevelLine(painter);
     }
     followSettingsEverywhere(event->region());
+    drawRecordingMark(painter);
 }
 
 bool YolDisplayEx::drawsInPanePixels(const QPainter& painter) const {
@@ -227,4 +234,22 @@ void YolDisplayEx::drawLevelLine(QPainter& painter) const {
 
 double YolDisplayEx::shownPaneWidth() const {
     return std::clamp<double>((m_shown.width() - m_origin.x()) * m_zoom, 0, width());
+}
+
+void YolDisplayEx::SetRecordingMark(bool on) {
+    if (on == m_recordingMark)
+        return;
+    m_recordingMark = on;
+    update(yol::recordingMarkRect(size()).adjusted(-1, -1, 1, 1));
+}
+
+void YolDisplayEx::drawRecordingMark(QPainter& painter) const {
+    if (!m_recordingMark)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(recordingMarkColor());
+    painter.drawEllipse(yol::recordingMarkRect(size()));
+    painter.restore();
 }

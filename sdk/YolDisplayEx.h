@@ -29,6 +29,8 @@ QRectF visibleSource(QSize image, double zoom, QRectF paneArea, QPointF origin =
 // The pane pixels that a drawing into `target` covers completely; the pixels along its edges
 // that it covers in part get the background before the image is drawn over them.
 QRect coveredPixels(const QRectF& target);
+// Where a pane of size `pane` draws its recording mark: a dot in its top-right corner.
+QRect recordingMarkRect(QSize pane);
 }  // namespace yol
 
 class YolDisplayEx : public QWidget {
@@ -53,6 +55,10 @@ public:
     void Init();
     void ShowImage(YolImage& image);
 
+    // A red dot in the top-right corner, over everything else, while the pane's sets are recorded.
+    bool RecordingMark() const { return m_recordingMark; }
+    void SetRecordingMark(bool on);
+
     // What the pane shows now: a copy of the page as it was at the last ShowImage.
     const QImage& shownImage() const { return m_shown; }
     // The frame data of that page.
@@ -61,6 +67,7 @@ public:
     static QColor backgroundColor() { return QColor(64, 64, 64); }
     static QColor traceColor() { return QColor(0, 255, 0); }
     static QColor levelLineColor() { return QColor(0xFF, 0x80, 0x00); }
+    static QColor recordingMarkColor() { return QColor(230, 0, 0); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +79,7 @@ private:
     void drawPage(QPainter& painter, const QRectF& target, const QRectF& source) const;
     void drawAScope(QPainter& painter) const;
     void drawLevelLine(QPainter& painter) const;
+    void drawRecordingMark(QPainter& painter) const;
     double shownPaneWidth() const;  // pane pixels from the left edge to the image's right edge
     void followSettingsEverywhere(const QRegion& painted);
 
@@ -83,6 +91,7 @@ private:
     QPointF m_origin;
     int m_aScopeRow = -1;
     int m_levelLine = -1;
+    bool m_recordingMark = false;
     // The settings of the last paint, to tell when a partial repaint must become a whole one.
     double m_paintedZoom = 1.0;
     int32_t m_paintedAScope = 0;

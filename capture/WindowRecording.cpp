@@ -1,0 +1,116 @@
+// The window's saving of whole sets and its recording; see WindowRecording.h.
+#include "WindowRecording.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+#include "BusyCursor.h"
+#include "ErrorCodes.h"
+#include "MessageBoxes.h"
+#include "NumberText.h"
+#include "SetSaving.h"
+#include "frmMain.h"
+
+WindowRecording::WindowRecording(frmMain& window, MessageBoxes& messages, BusyCursor& busy,
+                                 SetRecordingDialogs* dialogs, WriterMaker makeWriter)
+    : m_window(window),
+      m_messages(messages),
+      m_busy(busy),
+      m_dialogs(dialogs),
+      m_makeWriter(std::move(makeWriter)) {
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<QtSetRecordingDialogs>();
+        m_dialogs = m_ownDialogs.get();
+    }
+}
+
+WindowRecording::~WindowRecording() {
+    if (m_recorder)
+        m_recorder->finish();
+}
+
+void WindowRecording::showError(const QString& text) {
+    m_messages.show(&m_window, text, QStringLiteral("エラー"), MessageIcon::Warning);
+}
+
+void WindowRecording::saveShownSet() {
+    // Taken before the dialog: free-run goes on behind it, and these copies stay as they are.
+    const yol::FrameSet set = m_window.shownSet();
+    const std::optional<SetBaseChoice> choice = m_dialogs->askSetBase(&m_window);
+    if (!choice || m_window.isClosing())
+        return;
+    if (const auto failure = yol::saveSetWhole(set.pages, choice->base, choice->format))
+        showError(QStringLiteral("保存に失敗しました: %1 (%2)")
+                      .arg(failure->fileName, plainDecimal(failure->code)));
+}
+
+void WindowRecording::start() {
+    if (isRecording())
+        return;
+    const QString folder = m_dialogs->askRecordingFolder(&m_window);
+    if (folder.isEmpty() || m_window.isClosing())
+        return;
+    yol::SetRecorder::Options options;
+    if (m_makeWriter)
+        options.writer = m_makeWriter();
+    auto recorder = std::make_unique<yol::SetRecorder>(std::move(options));
+    const yol::SetRecorder* which = recorder.get();
+    // Told on the writer's thread; the window hears of it on its own.
+    recorder->onFailure = [this, which](const QString& reason) {
+        QMetaObject::invokeMethod(
+            this, [this, which, reason] { failed(which, reason); }, Qt::QueuedConnection);
+    };
+    if (const QString failure = recorder->start(folder); !failure.isEmpty()) {
+        showError(QStringLiteral("記録を開始できませんでした: %1 (%2)")
+                      .arg(failure, plainDecimal(yol::err::FileWriteFailed)));
+        return;
+    }
+    m_recorder = std::move(recorder);
+    m_window.addFrameSetObserver(this);
+    showRecording(true);
+}
+
+void WindowRecording::stop() {
+    if (!m_active)
+        return;
+    m_window.removeFrameSetObserver(this);
+    {
+        BusyScope busy(m_busy);
+        m_recorder->finish();
+    }
+    showRecording(false);
+}
+
+void WindowRecording::failed(const yol::SetRecorder* recorder, const QString& reason) {
+    if (recorder != m_recorder.get() || !m_active)
+        return;
+    stop();
+    if (!m_window.isClosing())
+        showError(QStringLiteral("記録を停止しました: %1 (%2)")
+                      .arg(reason, plainDecimal(yol::err::FileWriteFailed)));
+}
+
+bool WindowRecording::isRecording() const {
+    return m_active;
+}
+
+int64_t WindowRecording::recordedSets() const {
+    return m_recorder ? m_recorder->recordedSets() : 0;
+}
+
+int64_t WindowRecording::droppedSets() const {
+    return m_recorder ? m_recorder->droppedSets() : 0;
+}
+
+void WindowRecording::setCaptured(const yol::FrameSet& set) {
+    if (m_recorder)
+        m_recorder->record(set);
+}
+
+void WindowRecording::showRecording(bool on) {
+    m_active = on;
+    m_window.actRecordStart->setEnabled(!on);
+    m_window.actRecordStop->setEnabled(on);
+    for (YolDisplayEx* pane : m_window.panes())
+        pane->SetRecordingMark(on);
+}

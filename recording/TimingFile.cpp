@@ -1,0 +1,112 @@
+// A recording's timing file; see TimingFile.h.
+#include "TimingFile.h"
+
+#include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+namespace yol {
+namespace {
+
+constexpr int64_t RoomAhead = 256 * 1024;
+
+QString why(const QString& name, int error) {
+    return QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+bool writeAll(int fd, const char* data, int64_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Back to a size the file had; where even that fails there is nothing left to try.
+void truncateTo(int fd, int64_t size) {
+    if (::ftruncate(fd, size) != 0)
+        return;
+}
+
+}  // namespace
+
+TimingFile::~TimingFile() {
+    close();
+}
+
+QString TimingFile::open(const QString& path, const QByteArray& header) {
+    close();
+    m_name = QFileInfo(path).fileName();
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return why(m_name, errno);
+    struct stat st {};
+    ::fstat(fd, &st);
+    if (st.st_size > 0) {
+        QByteArray first(header.size(), '\0');
+        const ssize_t n = ::pread(fd, first.data(), std::size_t(first.size()), 0);
+        if (n != first.size() || first != header) {
+            ::close(fd);
+            return QStringLiteral("%1: holds other lines than a timing file's").arg(m_name);
+        }
+    }
+    m_fd = fd;
+    m_size = st.st_size;
+    m_reservedTo = m_size;
+    if (m_size == 0) {
+        if (const QString failure = append(header); !failure.isEmpty()) {
+            close();
+            return failure;
+        }
+    }
+    return {};
+}
+
+void TimingFile::keepRoomAhead(int64_t bytes) {
+    if (m_size + bytes <= m_reservedTo)
+        return;
+    // Room past the end that the file's size does not show; a file system without it writes as it
+    // goes.
+    if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, m_size, bytes + RoomAhead) == 0)
+        m_reservedTo = m_size + bytes + RoomAhead;
+}
+
+QString TimingFile::append(const QByteArray& lines) {
+    if (m_fd < 0)
+        return QStringLiteral("%1: not open").arg(m_name);
+    keepRoomAhead(lines.size());
+    if (!writeAll(m_fd, lines.constData(), lines.size())) {
+        const int error = errno;
+        // A line cut off would read as a set that was never captured.
+        truncateTo(m_fd, m_size);
+        return why(m_name, error);
+    }
+    m_size += lines.size();
+    return {};
+}
+
+void TimingFile::close() {
+    if (m_fd < 0)
+        return;
+    if (m_reservedTo > m_size)
+        truncateTo(m_fd, m_size);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+}  // namespace yol
