@@ -15,6 +15,9 @@ class MessageBoxes;
 class SaveFileDialog;
 class SettingsFileDialog;
 class YolVideo;
+namespace yol {
+class LogFileDialog;
+}
 
 struct MainWindowServices {
     MessageBoxes* messages = nullptr;
@@ -23,6 +26,7 @@ struct MainWindowServices {
     const Drives* drives = nullptr;
     yol::Clock* clock = nullptr;
     BusyCursor* busyCursor = nullptr;
+    yol::LogFileDialog* logDialog = nullptr;
     // Makes board 0 and board 1; both share the one link given.
     std::function<std::unique_ptr<YolVideo>(int board, std::shared_ptr<yol::BoardLink>)> makeBoard;
     // The folder the settings-file dialog opens first when it exists.
