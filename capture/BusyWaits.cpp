@@ -11,6 +11,7 @@ public:
     BusyWaitClock(Clock& clock, BusyCursor& cursor) : m_clock(clock), m_cursor(cursor) {}
 
     double nowMs() const override { return m_clock.nowMs(); }
+    int64_t originNs() const override { return m_clock.originNs(); }
     void sleepUntilMs(double deadline) override {
         if (deadline - m_clock.nowMs() <= LongWaitMs) {
             m_clock.sleepUntilMs(deadline);

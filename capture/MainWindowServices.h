@@ -17,6 +17,9 @@ class SaveFileDialog;
 class SettingsFileDialog;
 class SetRecordingDialogs;
 class YolVideo;
+namespace yol {
+class LogFileDialog;
+}
 
 struct MainWindowServices {
     MessageBoxes* messages = nullptr;
@@ -25,6 +28,7 @@ struct MainWindowServices {
     const Drives* drives = nullptr;
     yol::Clock* clock = nullptr;
     BusyCursor* busyCursor = nullptr;
+    yol::LogFileDialog* logDialog = nullptr;
     // Makes board 0 and board 1; both share the one link given.
     std::function<std::unique_ptr<YolVideo>(int board, std::shared_ptr<yol::BoardLink>)> makeBoard;
     // Saving whole sets and recording: their dialogs, and the recording's file writer.

@@ -17,6 +17,8 @@
 #include "GrabTimeBox.h"
 #include "MessageBoxes.h"
 #include "SettingsFolder.h"
+#include "SyncMonitor.h"
+#include "SyncMonitorWindow.h"
 #include "Twips.h"
 #include "frmFileSave.h"
 #include "frmSelectVideoConfFile.h"
@@ -135,12 +137,14 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     createControls();
     createInspection();
     createPaneMenu();
+    createSyncMonitor();
     connectHandlers();
 }
 
 frmMain::~frmMain() {
     Timer1.stop();
     m_closing = true;
+    closeSyncMonitor();
 }
 
 void frmMain::createControls() {
@@ -230,6 +234,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     m_closing = true;
     Timer1.stop();
     stopRecording();
+    closeSyncMonitor();
     yol::guarded(*m_messages, this, "Form_Unload", [&] {
         if (blnVideoOpen) {
             YolVideo1.Close();

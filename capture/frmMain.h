@@ -26,6 +26,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+
+namespace yol {
+class SyncMonitor;
+class SyncMonitorWindow;
+}  // namespace yol
 class QPushButton;
 class QSlider;
 
@@ -66,6 +71,9 @@ public:
     void saveShownSet();
     void startRecording();
     void stopRecording();
+    // The sync monitor, fed with every set-up and capture; its window, while it exists.
+    yol::SyncMonitor& syncMonitor() const { return *m_syncMonitor; }
+    yol::SyncMonitorWindow* syncMonitorWindow() const { return m_monitorWindow; }
     // While recording: the sets written and those the recording dropped so far.
     bool isRecording() const;
     int64_t recordedSets() const;
@@ -158,6 +166,8 @@ private:
     void stopFreerunControls();
     void followSetUp();
     void createPaneMenu();
+    void createSyncMonitor();
+    void closeSyncMonitor();
     void tellSetUpStarting();
     void tellSetUpEnded(bool ok);
     void tellSetCaptured();
@@ -180,5 +190,7 @@ private:
     bool m_shownOnce = false;
     std::vector<yol::FrameSetObserver*> m_setObservers;
     std::unique_ptr<WindowRecording> m_setRecording;
+    std::unique_ptr<yol::SyncMonitor> m_syncMonitor;
+    yol::SyncMonitorWindow* m_monitorWindow = nullptr;  // a child window, made when first opened
     QSize m_laidOutFor;  // the outer size the panes were last laid out for
 };

@@ -90,6 +90,13 @@ const std::vector<Key>& commonKeys() {
                               [](BoardSettings& s, int64_t v) { s.grabError = int32_t(v); })},
         {"GrabErrorFrom",
          integer(1, Int32Max, [](BoardSettings& s, int64_t v) { s.grabErrorFrom = v; })},
+        {"SyncDelay",
+         integer(0, 100000, [](BoardSettings& s, int64_t v) { s.syncDelayUs = int(v); })},
+        {"Jitter", integer(0, 100000, [](BoardSettings& s, int64_t v) { s.jitterUs = int(v); })},
+        {"SkipEvery",
+         integer(0, 1000000, [](BoardSettings& s, int64_t v) { s.skipEvery = int(v); })},
+        {"SkewTolerance",
+         integer(1, 10000000, [](BoardSettings& s, int64_t v) { s.skewToleranceUs = int(v); })},
     };
     return keys;
 }

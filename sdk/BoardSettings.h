@@ -29,6 +29,10 @@ struct BoardSettings {
     int32_t setupError = 0;
     int32_t grabError = 0;
     int64_t grabErrorFrom = 1;
+    int syncDelayUs = 0;         // from board 0's sync output to the start of board 1's frames
+    int jitterUs = 0;            // each channel's start moves by a pseudo-random 0..jitterUs
+    int skipEvery = 0;           // every Nth frame of a channel arrives incomplete; 0: none
+    int skewToleranceUs = 1000;  // the within-set skew the sync monitor accepts
     bool widthGiven = false;
     bool heightGiven = false;
     // Keys that only one source understands, as written; that source checks them.

@@ -2,6 +2,7 @@
 #include "Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace yol {
@@ -19,10 +20,19 @@ public:
         std::this_thread::sleep_until(until);
     }
 
+    int64_t originNs() const override {
+        using namespace std::chrono;
+        return duration_cast<nanoseconds>(m_origin.time_since_epoch()).count();
+    }
+
 private:
     std::chrono::steady_clock::time_point m_origin = std::chrono::steady_clock::now();
 };
 }  // namespace
+
+int64_t Clock::monotonicNs(double ms) const {
+    return originNs() + std::llround(ms * 1e6);
+}
 
 Clock& steadyClock() {
     static SteadyClock clock;

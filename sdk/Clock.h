@@ -2,6 +2,8 @@
 // time.
 #pragma once
 
+#include <cstdint>
+
 namespace yol {
 
 class Clock {
@@ -12,6 +14,11 @@ public:
     // Blocks the calling thread until nowMs() >= deadline.
     virtual void sleepUntilMs(double deadline) = 0;
     void sleepMs(double ms) { sleepUntilMs(nowMs() + ms); }
+    // The host's monotonic clock (CLOCK_MONOTONIC) in ns at nowMs() == 0, so that frame times
+    // taken on this clock compare with those of real cameras; 0 for a clock of its own.
+    virtual int64_t originNs() const { return 0; }
+    // A time of this clock, in ms, as ns of the host's monotonic clock.
+    int64_t monotonicNs(double ms) const;
 };
 
 // The process's steady clock; shared by every component that is given no other.

@@ -60,6 +60,7 @@ void YolVideo::Open() {
         if (code != 0)
             fail(code);
         m_params = initial;
+        m_skewToleranceUs = settings.skewToleranceUs;
         m_source = std::move(source);
     });
 }

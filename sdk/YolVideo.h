@@ -51,6 +51,8 @@ public:
     bool isOpen() const { return m_source != nullptr; }
     int board() const { return m_board; }
     const yol::CaptureParams& params() const { return m_params; }
+    // The within-set skew the settings file accepts, in µs (its SkewTolerance key).
+    int skewToleranceUs() const { return m_skewToleranceUs; }
 
 private:
     template <typename F>
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<yol::FrameSource> m_source;
     yol::CaptureParams m_params;
     bool m_capturing = false;
+    int m_skewToleranceUs = 1000;
     int32_t m_lastError = 0;
     QString m_lastErrorDetail;
 };

@@ -31,6 +31,7 @@ int32_t SimulatedBoard::open(const BoardSettings& settings, CaptureParams& initi
                         2 * m_board + 1);
     m_state = State::Idle;
     m_captures = 0;
+    m_frames = 0;
     return err::Ok;
 }
 
@@ -58,11 +59,40 @@ double SimulatedBoard::nextExternalPulse(double fromMs) const {
     return m_link->epochMs() + std::ceil(since / period) * period;
 }
 
-void SimulatedBoard::trigger(double startMs, double doneMs) {
+void SimulatedBoard::trigger(double startMs, double doneMs, int64_t delayNs) {
+    const int every = m_settings.skipEvery;
+    // Every frame incomplete: no frame ever completes, and the capture runs into its time-out.
+    if (every == 1)
+        return;
+    int32_t skipped = 0;
+    uint64_t id = m_frames + 1;
+    while (every > 1 && id % uint64_t(every) == 0) {
+        ++skipped;
+        ++id;
+    }
+    m_frames = id;
+    const double laterMs = skipped * frameTimeMs() + delayNs / 1e6;
     m_state = State::Triggered;
-    m_doneMs = doneMs;
+    m_doneMs = doneMs + laterMs;
+    m_frame = {id,
+               m_clock.monotonicNs(startMs) + delayNs + std::llround(skipped * frameTimeMs() * 1e6),
+               skipped};
     if (m_params.syncMode == 2)
         m_link->sendSync(m_board, startMs, doneMs);
+}
+
+FrameInfo SimulatedBoard::frameOfPage(int page) const {
+    FrameInfo info = m_frame;
+    if (m_settings.jitterUs > 0) {
+        // A fixed function of channel and frame, so that every run gives the same sequence.
+        uint64_t z = (uint64_t(2 * m_board + page + 1) << 48) ^ info.frameId;
+        z += 0x9E3779B97F4A7C15ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        z ^= z >> 31;
+        info.startNs += int64_t(z % uint64_t(m_settings.jitterUs + 1)) * 1000;
+    }
+    return info;
 }
 
 int32_t SimulatedBoard::start(YolImage& image) {
@@ -90,7 +120,7 @@ void SimulatedBoard::syncPulse(double startMs, double doneMs) {
         return;
     if (startMs < m_armedMs || startMs > m_deadlineMs)
         return;
-    trigger(startMs, doneMs);
+    trigger(startMs, doneMs, int64_t(m_settings.syncDelayUs) * 1000);
 }
 
 int32_t SimulatedBoard::finish() {
@@ -105,8 +135,10 @@ int32_t SimulatedBoard::finish() {
     const int bits = m_params.binarizeMode == 1 ? 1 : 8;
     if (!image->hasFormat(m_settings.width, m_settings.height, bits))
         return err::ImageNotSetUp;
-    for (int page = 0; page < image->PageCount(); ++page)
+    for (int page = 0; page < image->PageCount(); ++page) {
         m_pattern.fill(image->writablePage(page), page, m_captures, m_params);
+        image->setFrameInfo(page, frameOfPage(page));
+    }
     return err::Ok;
 }
 

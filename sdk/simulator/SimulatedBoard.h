@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BoardLink.h"
+#include "FrameInfo.h"
 #include "FrameSource.h"
 #include "PatternGenerator.h"
 
@@ -34,7 +35,10 @@ private:
     double frameTimeMs() const;
     double nextExternalPulse(double fromMs) const;
     bool listensToSync() const { return m_board == 1 && m_settings.sync == 1; }
-    void trigger(double startMs, double doneMs);
+    // A capture's frames start at `startMs` (plus `delayNs`, the sync cable's) and are taken by
+    // `doneMs`; frames that arrive incomplete are skipped first, one frame time each.
+    void trigger(double startMs, double doneMs, int64_t delayNs = 0);
+    FrameInfo frameOfPage(int page) const;
     double endMs() const { return m_state == State::Triggered ? m_doneMs : m_deadlineMs; }
     int32_t finish();
 
@@ -52,6 +56,8 @@ private:
     double m_deadlineMs = 0;
     double m_doneMs = 0;
     int32_t m_lastResult = 0;  // of a capture that busy() saw end, for the wait that follows
+    uint64_t m_frames = 0;     // frames the channels' cameras produced since Open
+    FrameInfo m_frame;         // of the capture in progress, before each channel's jitter
 };
 
 }  // namespace yol

@@ -13,6 +13,7 @@
 #include "RecordingBusyCursor.h"
 #include "RecordingMessageBoxes.h"
 #include "RecordingVideo.h"
+#include "ScriptedLogDialog.h"
 #include "ScriptedSaveDialog.h"
 #include "frmMain.h"
 
@@ -44,6 +45,7 @@ public:
     RecordingBusyCursor busy;
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
+    ScriptedLogDialog logDialog;
     CallLog log;
     std::array<RecordingVideo*, 2> boards{};  // owned by the window
     std::unique_ptr<frmMain> window;

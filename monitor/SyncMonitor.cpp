@@ -1,0 +1,63 @@
+// What the sync monitor keeps; see SyncMonitor.h.
+#include "SyncMonitor.h"
+
+#include <QMetaObject>
+
+namespace yol {
+
+SyncMonitor::SyncMonitor(std::function<int()> tolerance, QObject* parent)
+    : QObject(parent), m_tolerance(std::move(tolerance)) {}
+
+SyncMonitor::~SyncMonitor() = default;
+
+void SyncMonitor::startLog(std::unique_ptr<QIODevice> device) {
+    stopLog();
+    const uint64_t generation = ++m_logGeneration;
+    // The writer's thread reports a failure; the log is ended on this thread, where it was made.
+    // The monitor outlives the writer's thread (its log is joined first), and an event posted to it
+    // is dropped with it.
+    auto failed = [this, generation] {
+        QMetaObject::invokeMethod(
+            this, [this, generation] { endFailedLog(generation); }, Qt::QueuedConnection);
+    };
+    m_log = std::make_unique<TimingLog>(std::move(device), failed);
+    emit loggingChanged();
+}
+
+void SyncMonitor::endFailedLog(uint64_t generation) {
+    if (!m_log || generation != m_logGeneration)
+        return;
+    m_log.reset();
+    emit loggingChanged();
+    emit logWriteFailed();
+}
+
+void SyncMonitor::stopLog() {
+    if (!m_log)
+        return;
+    m_log.reset();
+    emit loggingChanged();
+}
+
+void SyncMonitor::setUpStarting() {
+    stopLog();
+    m_model.setUpStarting();
+}
+
+void SyncMonitor::setUpEnded(bool ok) {
+    m_model.setUpEnded(ok);
+}
+
+void SyncMonitor::setCaptured(const FrameSet& set) {
+    if (m_tolerance)
+        m_model.setTolerance(m_tolerance());
+    m_model.addSet(set.frames);
+    if (m_log)
+        m_log->addSet(set.frames);
+}
+
+void SyncMonitor::captureFailed(int32_t) {
+    m_model.addFailure();
+}
+
+}  // namespace yol

@@ -1,0 +1,99 @@
+// The timing log's writer; see TimingLog.h.
+#include "TimingLog.h"
+
+#include <QFile>
+
+namespace yol {
+
+TimingLog::TimingLog(std::unique_ptr<QIODevice> device, std::function<void()> failed)
+    : m_device(std::move(device)), m_failedCallback(std::move(failed)) {
+    m_pending = m_csv.header();
+    m_thread = std::thread([this] { run(); });
+}
+
+TimingLog::~TimingLog() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+    m_device->close();
+}
+
+std::unique_ptr<QIODevice> TimingLog::openFile(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    // Unbuffered: what write() accepted is in the file, so that a failure is seen where it
+    // happens and the lines before it are whole on disk.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return nullptr;
+    return file;
+}
+
+void TimingLog::addSet(const std::array<FrameInfo, Channels>& frames) {
+    const QByteArray lines = m_csv.rows(++m_sets, frames);
+    bool overflow = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_failed)
+            return;
+        if (m_pending.size() + lines.size() > MaxPendingBytes)
+            overflow = m_failed = true;
+        else
+            m_pending += lines;
+    }
+    if (overflow && m_failedCallback)
+        m_failedCallback();
+}
+
+bool TimingLog::failed() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failed;
+}
+
+bool TimingLog::writeAll(const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = m_device->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            // The lines written whole before the failure stay.
+            m_goodSize += done > 0 ? bytes.lastIndexOf('\n', done - 1) + 1 : 0;
+            return false;
+        }
+        done += n;
+    }
+    m_goodSize += done;
+    return true;
+}
+
+void TimingLog::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait_for(lock, std::chrono::milliseconds(FlushMs), [this] { return m_stop; });
+        const bool stopping = m_stop;
+        QByteArray bytes;
+        bytes.swap(m_pending);
+        if (m_failed)
+            return;
+        lock.unlock();
+        const bool ok = bytes.isEmpty() || writeAll(bytes);
+        if (!ok) {
+            // A line cut off by the failure would read as a wrong figure: the file ends at the
+            // last whole line.
+            if (auto* file = qobject_cast<QFileDevice*>(m_device.get()))
+                file->resize(m_goodSize);
+        }
+        lock.lock();
+        if (!ok) {
+            m_failed = true;
+            lock.unlock();
+            if (m_failedCallback)
+                m_failedCallback();
+            return;
+        }
+        if (stopping)
+            return;
+    }
+}
+
+}  // namespace yol

@@ -1,0 +1,367 @@
+// The sync monitor on the simulated rig: its window from the panes' menu and F2, exact figures
+// for SyncDelay, Jitter, SkipEvery, the frame rate, failed captures and the tolerance, and the
+// timing log, read back, also when its writes fail.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "MainWindowRig.h"
+#include "SkewChart.h"
+#include "SyncMonitor.h"
+#include "SyncMonitorTable.h"
+#include "SyncMonitorTexts.h"
+#include "SyncMonitorWindow.h"
+#include "TestFiles.h"
+#include "TimingLog.h"
+
+using yol::MonitorColumn;
+
+namespace {
+
+// Keeps every set the window captured.
+struct SetCollector final : yol::FrameSetObserver {
+    void setCaptured(const yol::FrameSet& set) override { sets.push_back(set.frames); }
+    std::vector<std::array<yol::FrameInfo, 4>> sets;
+};
+
+yol::SyncMonitorWindow& openMonitor(MainWindowRig& rig) {
+    if (!rig.w().syncMonitorWindow() || !rig.w().syncMonitorWindow()->isVisible())
+        rig.w().actSyncMonitor->trigger();
+    return *rig.w().syncMonitorWindow();
+}
+
+QString cellOf(MainWindowRig& rig, int channel, MonitorColumn column) {
+    yol::SyncMonitorWindow& m = openMonitor(rig);
+    m.refresh();
+    return m.table().data(m.table().index(channel, int(column))).toString();
+}
+
+void grab(MainWindowRig& rig, int sets) {
+    for (int i = 0; i < sets; ++i)
+        rig.w().cmdGrab_Click();
+}
+
+// A file that takes `limit` bytes and fails every write after them, as a disk that fills.
+class FillingFile final : public QFile {
+public:
+    FillingFile(const QString& path, qint64 limit) : QFile(path), m_left(limit) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        if (m_left == 0)
+            return -1;
+        const qint64 n = QFile::writeData(data, std::min(len, m_left));
+        m_left -= n;
+        return n;
+    }
+
+private:
+    qint64 m_left;
+};
+
+QList<QByteArrayList> csvRows(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArrayList> rows;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty())
+            rows.append(line.split(','));
+    return rows;
+}
+
+}  // namespace
+
+class TestSyncMonitor : public QObject {
+    Q_OBJECT
+private slots:
+    void paneMenuAndF2();
+    void syncDelayAndJitter_data();
+    void syncDelayAndJitter();
+    void skipEveryCountsSkippedAndMissing();
+    void rateOnTheTestClock();
+    void rateOnTheRealClock();
+    void failuresAndTolerance();
+    void failedSetUpShowsNothing();
+    void repaintsOnlyWhileVisible();
+    void logReadsBack();
+    void logThatCannotBeWritten();
+    void logKeepsWholeLinesWhenTheDiskFills();
+};
+
+void TestSyncMonitor::paneMenuAndF2() {
+    MainWindowRig rig;
+    rig.load(rig.rampSettings());
+    QStringList items;
+    for (QAction* a : rig.w().paneMenu->actions())
+        items << a->text();
+    QCOMPARE(items, (QStringList{"同期モニタ", "この組を保存...", "記録開始...", "記録停止"}));
+    QCOMPARE(rig.w().YolDisplayEx3->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    QVERIFY(QTest::qWaitForWindowActive(&rig.w()));
+    QTest::keyClick(&rig.w(), Qt::Key_F2);
+    yol::SyncMonitorWindow* monitor = rig.w().syncMonitorWindow();
+    QVERIFY(monitor && monitor->isVisible());
+    QCOMPARE(monitor->windowTitle(), QString("同期モニタ"));
+    QVERIFY(!monitor->isModal());
+    QCOMPARE(monitor->chart->accessibleName(), QString("スキューの推移"));
+    QCOMPARE(monitor->cmdReset->text(), QString("リセット"));
+    QCOMPARE(monitor->cmdLogStart->text(), QString("ログ開始..."));
+    QCOMPARE(monitor->cmdLogStop->text(), QString("ログ停止"));
+    QStringList columns;
+    for (int c = 0; c < monitor->table().columnCount(); ++c)
+        columns << monitor->table().headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(columns, (QStringList{"フレーム番号", "fps", "周期 (ms)", "ばらつき (ms)", "スキップ",
+                                   "欠番", "ch1 との差 (µs)"}));
+    QCOMPARE(monitor->table().headerData(3, Qt::Vertical).toString(), QString("ch4"));
+
+    rig.w().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.w()));
+    QTest::keyClick(&rig.w(), Qt::Key_F2);
+    QVERIFY(!monitor->isVisible());
+    rig.w().actSyncMonitor->trigger();
+    QVERIFY(monitor->isVisible());
+}
+
+void TestSyncMonitor::syncDelayAndJitter_data() {
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<int>("lowUs");
+    QTest::addColumn<int>("highUs");
+    QTest::newRow("SyncDelay=250") << QByteArray("SyncDelay=250\n") << 250 << 250;
+    QTest::newRow("SyncDelay=250, Jitter=80")
+        << QByteArray("SyncDelay=250\nJitter=80\n") << 170 << 330;
+}
+
+// Every set's skew, as the window's observers see it and as the monitor shows it.
+void TestSyncMonitor::syncDelayAndJitter() {
+    QFETCH(QByteArray, keys);
+    QFETCH(int, lowUs);
+    QFETCH(int, highUs);
+    MainWindowRig rig;
+    SetCollector sets;
+    rig.w().addFrameSetObserver(&sets);
+    rig.load(rig.rampSettings(keys));
+    grab(rig, 60);
+    QCOMPARE(sets.sets.size(), std::size_t(61));
+    int64_t largest = 0;
+    for (const auto& set : sets.sets) {
+        int64_t lo = set[0].startNs, hi = lo;
+        for (const yol::FrameInfo& f : set) {
+            lo = std::min(lo, f.startNs);
+            hi = std::max(hi, f.startNs);
+        }
+        QVERIFY2(hi - lo >= lowUs * 1000 && hi - lo <= highUs * 1000,
+                 qPrintable(QString::number(hi - lo)));
+        largest = std::max(largest, hi - lo);
+    }
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    monitor.refresh();
+    if (lowUs == highUs) {
+        QCOMPARE(monitor.lblSkew->text(), QString("スキュー 最新 250 µs 最大 250 µs"));
+        QCOMPARE(cellOf(rig, 2, MonitorColumn::Offset), QString("250"));
+        QCOMPARE(cellOf(rig, 3, MonitorColumn::Offset), QString("250"));
+        QCOMPARE(cellOf(rig, 1, MonitorColumn::Offset), QString("0"));
+    } else {
+        QVERIFY(monitor.lblSkew->text().endsWith(
+            QStringLiteral("最大 %1 µs").arg(yol::wholeMicroseconds(largest))));
+    }
+    QCOMPARE(cellOf(rig, 0, MonitorColumn::Offset), QString("0"));
+}
+
+// Every tenth frame is skipped: each one counts under スキップ and leaves its id under 欠番.
+void TestSyncMonitor::skipEveryCountsSkippedAndMissing() {
+    MainWindowRig rig;
+    SetCollector sets;
+    rig.w().addFrameSetObserver(&sets);
+    rig.load(rig.rampSettings("SkipEvery=10\n"));
+    grab(rig, 44);
+    const uint64_t last = sets.sets.back()[0].frameId;
+    QCOMPARE(last, uint64_t(45 + 44 / 9));
+    const QString skipped = QString::number(last / 10);
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(cellOf(rig, k, MonitorColumn::FrameId), QString::number(last));
+        QCOMPARE(cellOf(rig, k, MonitorColumn::Skipped), skipped);
+        QCOMPARE(cellOf(rig, k, MonitorColumn::Missing), skipped);
+    }
+}
+
+void TestSyncMonitor::rateOnTheTestClock() {
+    MainWindowRig rig;
+    rig.load(rig.rampSettings("[Board0]\nFrameRate=50\n[Board1]\nFrameRate=50\n"));
+    grab(rig, 150);
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(cellOf(rig, k, MonitorColumn::Fps), QString("50.0"));
+        QCOMPARE(cellOf(rig, k, MonitorColumn::Period), QString("20.00"));
+        QCOMPARE(cellOf(rig, k, MonitorColumn::Spread), QString("0.00"));
+    }
+}
+
+// On the process's own clock, with real sleeps, the rate and the period still agree.
+void TestSyncMonitor::rateOnTheRealClock() {
+    QTemporaryDir dir;
+    const QString path =
+        writeTextFile(dir, "rig.ini", "[Rig]\nWidth=32\nHeight=16\nFrameRate=200\n");
+    auto link = std::make_shared<yol::BoardLink>();
+    YolVideo b0(0, link), b1(1, link);
+    YolImage i0, i1;
+    for (auto [b, i] : {std::pair{&b0, &i0}, std::pair{&b1, &i1}}) {
+        b->VideoConfFile(path);
+        b->Open();
+        b->SetSyncMode(b == &b0 ? 2 : 1);
+        b->SetTriggerMode(b == &b0 ? 1 : 2);
+        i->PageCount(2);
+        b->SetupImage(*i);
+    }
+    yol::SyncMonitorModel model;
+    model.setUpStarting();
+    model.setUpEnded(true);
+    for (int n = 0; n < 40; ++n) {
+        b1.GrabStart(i1);
+        b0.Grab(i0);
+        b1.GrabWait();
+        model.addSet({i0.frameInfo(0), i0.frameInfo(1), i1.frameInfo(0), i1.frameInfo(1)});
+    }
+    const yol::ChannelFigures f = model.figures().channels[3];
+    QVERIFY(f.fps && f.periodMs);
+    QVERIFY2(std::abs(*f.fps * *f.periodMs - 1000) <= 10, qPrintable(QString::number(*f.fps)));
+    QVERIFY(*f.fps > 20 && *f.fps <= 201);
+}
+
+void TestSyncMonitor::failuresAndTolerance() {
+    MainWindowRig rig;
+    // The first capture of set-up is capture 1; the fourth and later fail.
+    rig.load(rig.rampSettings("SyncDelay=250\nSkewTolerance=200\nGrabError=77\nGrabErrorFrom=4\n"));
+    grab(rig, 4);
+    QCOMPARE(rig.boxes.texts(), (QStringList{"取込エラー発生 (77)", "取込エラー発生 (77)"}));
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    monitor.refresh();
+    QCOMPARE(monitor.lblTolerance->text(), QString("許容 200 µs 超え 3 / 3 組 取込失敗 2 回"));
+    monitor.cmdReset->click();
+    QCOMPARE(monitor.lblTolerance->text(), QString("許容 200 µs 超え 0 / 0 組 取込失敗 0 回"));
+    QCOMPARE(monitor.chart->skews().size(), std::size_t(0));
+}
+
+void TestSyncMonitor::failedSetUpShowsNothing() {
+    MainWindowRig rig;
+    rig.load(rig.rampSettings("[Board1]\nOpenError=9\n"));
+    for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < int(MonitorColumn::Count); ++c)
+            QCOMPARE(cellOf(rig, k, MonitorColumn(c)), QString("-"));
+    QCOMPARE(openMonitor(rig).lblSkew->text(), QString("スキュー 最新 - µs 最大 - µs"));
+}
+
+// Closed, the window does not repaint its figures; open, only when they changed.
+void TestSyncMonitor::repaintsOnlyWhileVisible() {
+    MainWindowRig rig;
+    rig.load(rig.rampSettings());
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    QTest::qWait(3 * yol::SyncMonitorWindow::RefreshMs);
+    const int idle = monitor.refreshes();
+    QTest::qWait(3 * yol::SyncMonitorWindow::RefreshMs);
+    QCOMPARE(monitor.refreshes(), idle);
+    grab(rig, 1);
+    QTRY_COMPARE(monitor.refreshes(), idle + 1);
+    rig.w().actSyncMonitor->trigger();
+    QVERIFY(!monitor.isVisible());
+    grab(rig, 5);
+    QTest::qWait(3 * yol::SyncMonitorWindow::RefreshMs);
+    QCOMPARE(monitor.refreshes(), idle + 1);
+}
+
+void TestSyncMonitor::logReadsBack() {
+    MainWindowRig rig;
+    SetCollector sets;
+    rig.w().addFrameSetObserver(&sets);
+    rig.load(
+        rig.rampSettings("SyncDelay=120\nJitter=30\nSkipEvery=4\nGrabError=5\nGrabErrorFrom=9\n"));
+    grab(rig, 2);  // before the log
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    rig.logDialog.choice = rig.dir.filePath("timing.csv");
+    monitor.cmdLogStart->click();
+    QVERIFY(!monitor.cmdLogStart->isEnabled());
+    QVERIFY(monitor.cmdLogStop->isEnabled());
+    const std::size_t first = sets.sets.size();
+    grab(rig, 5);  // the last fails and writes nothing
+    monitor.cmdLogStop->click();
+    QVERIFY(monitor.cmdLogStart->isEnabled());
+    grab(rig, 1);  // after the log
+
+    const QList<QByteArrayList> rows = csvRows(rig.logDialog.choice);
+    QCOMPARE(rows.value(0).join(','),
+             QByteArray("set,channel,frame_id,start_us,offset_us,skew_us,skipped"));
+    QCOMPARE(rows.size(), 1 + 4 * 5);
+    int64_t origin = sets.sets[first][0].startNs;
+    for (const yol::FrameInfo& f : sets.sets[first])
+        origin = std::min(origin, f.startNs);
+    for (int s = 0; s < 5; ++s) {
+        const auto& set = sets.sets[first + std::size_t(s)];
+        int64_t lo = set[0].startNs, hi = lo;
+        for (const yol::FrameInfo& f : set) {
+            lo = std::min(lo, f.startNs);
+            hi = std::max(hi, f.startNs);
+        }
+        for (int k = 0; k < 4; ++k) {
+            const QByteArrayList& r = rows[1 + 4 * s + k];
+            QCOMPARE(r.size(), 7);
+            QCOMPARE(r[0].toInt(), s + 1);
+            QCOMPARE(r[1].toInt(), k + 1);
+            QCOMPARE(r[2].toULongLong(), set[k].frameId);
+            QCOMPARE(std::llround(r[3].toDouble() * 1000), set[k].startNs - origin);
+            QCOMPARE(std::llround(r[4].toDouble() * 1000), set[k].startNs - set[0].startNs);
+            QCOMPARE(std::llround(r[5].toDouble() * 1000), hi - lo);
+            QCOMPARE(r[6].toInt(), set[k].skipped);
+        }
+    }
+}
+
+void TestSyncMonitor::logThatCannotBeWritten() {
+    MainWindowRig rig;
+    rig.load(rig.rampSettings());
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    rig.logDialog.choice = "/dev/full";
+    monitor.cmdLogStart->click();
+    grab(rig, 3);
+    QTRY_COMPARE(rig.boxes.count(), 1);
+    QCOMPARE(rig.boxes.boxes()[0],
+             (RecordedBox{"ログの書込みに失敗しました｡ (3005)", "エラー", MessageIcon::Warning}));
+    QVERIFY(!rig.w().syncMonitor().logging());
+    QVERIFY(monitor.cmdLogStart->isEnabled());
+
+    rig.logDialog.choice = rig.dir.path();  // a folder
+    monitor.cmdLogStart->click();
+    QCOMPARE(rig.boxes.count(), 2);
+    QVERIFY(!rig.w().syncMonitor().logging());
+}
+
+// The file ends with the last line written whole before the failure.
+void TestSyncMonitor::logKeepsWholeLinesWhenTheDiskFills() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.csv");
+    auto file = std::make_unique<FillingFile>(path, 1000);
+    QVERIFY(file->open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    std::atomic<int> failures = 0;
+    {
+        yol::TimingLog log(std::move(file), [&] { ++failures; });
+        for (int s = 0; s < 40; ++s) {
+            std::array<yol::FrameInfo, 4> frames{};
+            for (int k = 0; k < 4; ++k)
+                frames[k] = {uint64_t(s + 1), int64_t(s) * 20'000'000 + k * 1000, 0};
+            log.addSet(frames);
+        }
+        QTRY_VERIFY(log.failed());
+    }
+    QCOMPARE(failures.load(), 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.size() > 100 && bytes.size() <= 1000);
+    QVERIFY(bytes.endsWith('\n'));
+    for (const QByteArray& line : bytes.split('\n').mid(1))
+        QVERIFY(line.isEmpty() || line.count(',') == 6);
+}
+
+QTEST_MAIN(TestSyncMonitor)
+#include "tst_syncmonitor.moc"
