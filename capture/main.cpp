@@ -1,11 +1,15 @@
-// The program's entry: the main window's load starts capture; closing it ends the program.
+// The program's entry: the main window's load starts capture and closing it ends the program; a
+// first argument that is an option runs the command line instead.
 #include <QApplication>
 
 #include "MessageBoxes.h"
 #include "ProgramFont.h"
+#include "RecordCommandLine.h"
 #include "frmMain.h"
 
 int main(int argc, char** argv) {
+    if (yol::isCommandLine(argc, argv))
+        return yol::commandLineMain(argc, argv, QStringLiteral(YOL_VERSION));
     QApplication app(argc, argv);
     QApplication::setApplicationName(applicationTitle());
     // Desktops match the window to its menu entry, and so to its icon, by this name.

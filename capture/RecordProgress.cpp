@@ -1,0 +1,60 @@
+// The command line's progress; see RecordProgress.h.
+#include "RecordProgress.h"
+
+#include <QByteArray>
+#include <algorithm>
+
+namespace yol {
+namespace {
+constexpr int BarWidth = 30;
+constexpr double RedrawMs = 100;
+}  // namespace
+
+RecordProgress::RecordProgress(std::FILE* out, bool terminal, int64_t total, Clock& clock)
+    : m_out(out),
+      m_terminal(terminal),
+      m_total(std::max<int64_t>(total, 1)),
+      m_clock(clock),
+      m_startMs(clock.nowMs()) {}
+
+double RecordProgress::setsPerSecond(int64_t done) const {
+    const double ms = m_clock.nowMs() - m_startMs;
+    return ms > 0 ? done * 1000.0 / ms : 0.0;
+}
+
+void RecordProgress::drawBar(int64_t done) {
+    const int filled = int(BarWidth * done / m_total);
+    const QByteArray bar = QByteArray(filled, '#') + QByteArray(BarWidth - filled, '.');
+    std::fprintf(m_out, "\r[%s] %lld/%lld sets %.1f sets/s", bar.constData(), (long long)done,
+                 (long long)m_total, setsPerSecond(done));
+    std::fflush(m_out);
+    m_barShown = true;
+    m_drawnMs = m_clock.nowMs();
+}
+
+void RecordProgress::update(int64_t done) {
+    if (m_terminal) {
+        if (m_clock.nowMs() - m_drawnMs >= RedrawMs || done == m_total)
+            drawBar(done);
+        return;
+    }
+    const int64_t tenths = 10 * done / m_total;
+    if (tenths <= m_tenthsShown)
+        return;
+    m_tenthsShown = tenths;
+    std::fprintf(m_out, "yolsample: %lld/%lld sets recorded, %.1f sets/s\n", (long long)done,
+                 (long long)m_total, setsPerSecond(done));
+    std::fflush(m_out);
+}
+
+void RecordProgress::end(int64_t done) {
+    if (m_terminal) {
+        drawBar(done);
+        std::fputc('\n', m_out);
+        std::fflush(m_out);
+        return;
+    }
+    update(done);
+}
+
+}  // namespace yol

@@ -1,0 +1,34 @@
+// The command line's progress on stderr: on a terminal a bar with the sets a second, redrawn in
+// place; elsewhere (a log file, a pipe) one line at each tenth of the sets.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "Clock.h"
+
+namespace yol {
+
+class RecordProgress {
+public:
+    RecordProgress(std::FILE* out, bool terminal, int64_t total, Clock& clock);
+    // `done` sets recorded so far.
+    void update(int64_t done);
+    // The last figures, and the end of the bar's line.
+    void end(int64_t done);
+
+private:
+    void drawBar(int64_t done);
+    double setsPerSecond(int64_t done) const;
+
+    std::FILE* m_out;
+    bool m_terminal;
+    int64_t m_total;
+    Clock& m_clock;
+    double m_startMs;
+    double m_drawnMs = -1e9;
+    int64_t m_tenthsShown = 0;
+    bool m_barShown = false;
+};
+
+}  // namespace yol
