@@ -11,7 +11,9 @@ namespace yol {
 
 class WholeFileWriter final : public PageFileWriter {
 public:
-    WholeFileWriter() = default;
+    // `unnamedFiles` false: hidden temporary files from the start, as on a file system without
+    // unnamed ones.
+    explicit WholeFileWriter(bool unnamedFiles = true) : m_unnamedFiles(unnamedFiles) {}
     ~WholeFileWriter() override;
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;

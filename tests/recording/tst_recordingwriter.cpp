@@ -1,0 +1,209 @@
+// The recording's page files and names: BMP bytes as the image writer gives them, files that are
+// never replaced and appear only once whole, the numbering a folder continues, the timing file.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "BmpRows.h"
+#include "SetFileNames.h"
+#include "TimingFile.h"
+#include "WholeFileWriter.h"
+#include "YolFileAccess.h"
+#include "YolImage.h"
+
+namespace {
+
+// A page as a board fills it: every byte set, the row padding left at 0.
+QImage boardPage(int width, int height, int bits) {
+    YolImage image;
+    image.setup(width, height, bits, nullptr);
+    QImage& page = image.writablePage(0);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = page.scanLine(y);
+        const int bytes = bits == 1 ? (width + 7) / 8 : width;
+        for (int x = 0; x < bytes; ++x)
+            row[x] = uchar(x * 7 + y * 13);
+        if (bits == 1 && width % 8 != 0)
+            row[bytes - 1] &= uchar(0xFF << (8 - width % 8));
+    }
+    return page;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the window's own writer makes of the page.
+QByteArray throughFileAccess(const QImage& page, const QString& path) {
+    YolImage image;
+    image.setup(page.width(), page.height(), page.depth(), nullptr);
+    image.writablePage(0) = page;
+    YolFileAccess writer;
+    writer.FileName(path);
+    writer.WriteImage(image);
+    return fileBytes(path);
+}
+
+}  // namespace
+
+class TestRecordingWriter : public QObject {
+    Q_OBJECT
+private slots:
+    void bmpAsTheImageWriterWritesIt_data();
+    void bmpAsTheImageWriterWritesIt();
+    void pngReadsBack();
+    void neverReplacesAFile_data();
+    void neverReplacesAFile();
+    void removedFolderFails();
+    void fileNames_data();
+    void fileNames();
+    void highestSetInAFolder();
+    void timingFileHeaderAndContinuation();
+    void timingFileOfOtherLinesLeftAlone();
+};
+
+void TestRecordingWriter::bmpAsTheImageWriterWritesIt_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("unnamed");
+    for (const bool unnamed : {true, false}) {
+        const char* way = unnamed ? "unnamed file" : "temporary file";
+        QTest::addRow("8-bit, rows of 4 bytes, %s", way) << 40 << 24 << 8 << unnamed;
+        QTest::addRow("8-bit, padded rows, %s", way) << 41 << 7 << 8 << unnamed;
+        QTest::addRow("8-bit, one pixel, %s", way) << 1 << 1 << 8 << unnamed;
+        QTest::addRow("1-bit, padded rows, %s", way) << 41 << 9 << 1 << unnamed;
+        QTest::addRow("1-bit, 64 wide, %s", way) << 64 << 3 << 1 << unnamed;
+    }
+}
+
+// The rows written straight from the page make the very bytes the image writer makes, so that a
+// recorded file and a saved one of the same page are the same file.
+void TestRecordingWriter::bmpAsTheImageWriterWritesIt() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bits);
+    QFETCH(bool, unnamed);
+    QTemporaryDir dir;
+    const QImage page = boardPage(width, height, bits);
+    QVERIFY(yol::writesAsBmpRows(page));
+    yol::WholeFileWriter writer(unnamed);
+
+    QCOMPARE(writer.write(page, yol::PageFormat::Bmp, dir.path(), "rec.bmp"), QString());
+
+    const QByteArray expected = throughFileAccess(page, dir.filePath("saved.bmp"));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(fileBytes(dir.filePath("rec.bmp")), expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestRecordingWriter::pngReadsBack() {
+    QTemporaryDir dir;
+    const QImage page = boardPage(33, 5, 8);
+    yol::WholeFileWriter writer;
+    QCOMPARE(writer.write(page, yol::PageFormat::Png, dir.path(), "rec.png"), QString());
+    const QImage back(dir.filePath("rec.png"), "png");
+    QCOMPARE(back.convertToFormat(QImage::Format_Grayscale8), page);
+}
+
+void TestRecordingWriter::neverReplacesAFile_data() {
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed file") << true;
+    QTest::newRow("temporary file") << false;
+}
+
+void TestRecordingWriter::neverReplacesAFile() {
+    QFETCH(bool, unnamed);
+    QTemporaryDir dir;
+    QFile old(dir.filePath("000001_ch1.bmp"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older");
+    old.close();
+    yol::WholeFileWriter writer(unnamed);
+
+    const QString failure =
+        writer.write(boardPage(8, 8, 8), yol::PageFormat::Bmp, dir.path(), "000001_ch1.bmp");
+
+    QVERIFY2(failure.startsWith("000001_ch1.bmp: "), qPrintable(failure));
+    QCOMPARE(fileBytes(dir.filePath("000001_ch1.bmp")), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestRecordingWriter::removedFolderFails() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("gone");
+    QVERIFY(QDir().mkpath(folder));
+    yol::WholeFileWriter writer;
+    QCOMPARE(writer.write(boardPage(8, 8, 8), yol::PageFormat::Bmp, folder, "a.bmp"), QString());
+    QVERIFY(QDir(folder).removeRecursively());
+
+    QVERIFY(!writer.write(boardPage(8, 8, 8), yol::PageFormat::Bmp, folder, "b.bmp").isEmpty());
+}
+
+void TestRecordingWriter::fileNames_data() {
+    QTest::addColumn<qint64>("set");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("png");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first") << qint64(1) << 1 << false << "000001_ch1.bmp";
+    QTest::newRow("png") << qint64(42) << 3 << true << "000042_ch3.png";
+    QTest::newRow("past six digits") << qint64(1234567) << 4 << false << "1234567_ch4.bmp";
+}
+
+void TestRecordingWriter::fileNames() {
+    QFETCH(qint64, set);
+    QFETCH(int, channel);
+    QFETCH(bool, png);
+    QFETCH(QString, name);
+    QCOMPARE(yol::recordedFileName(set, channel, png ? yol::PageFormat::Png : yol::PageFormat::Bmp),
+             name);
+}
+
+void TestRecordingWriter::highestSetInAFolder() {
+    QTemporaryDir dir;
+    QCOMPARE(yol::highestRecordedSet(dir.path()), 0);
+    for (const char* name : {"000005_ch1.bmp", "000012_ch4.png", "000099_ch5.bmp", "abc_ch1.bmp",
+                             ".000200_ch1.bmp.part", "00077_ch1.bmp", "000300_ch1.bmp.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir("000500_ch1.bmp"));
+
+    QCOMPARE(yol::highestRecordedSet(dir.path()), 12);
+}
+
+void TestRecordingWriter::timingFileHeaderAndContinuation() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("timing.csv");
+    {
+        yol::TimingFile file;
+        QCOMPARE(file.open(path, "h1,h2\n"), QString());
+        QCOMPARE(file.append("1,2\n"), QString());
+    }
+    QCOMPARE(fileBytes(path), QByteArray("h1,h2\n1,2\n"));
+    yol::TimingFile again;
+    QCOMPARE(again.open(path, "h1,h2\n"), QString());
+    QCOMPARE(again.append("3,4\n"), QString());
+    again.close();
+    // The room kept ahead is given back: the file ends at its last line.
+    QCOMPARE(fileBytes(path), QByteArray("h1,h2\n1,2\n3,4\n"));
+}
+
+void TestRecordingWriter::timingFileOfOtherLinesLeftAlone() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("timing.csv");
+    QFile other(path);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("someone else's notes\n");
+    other.close();
+    yol::TimingFile file;
+
+    QVERIFY(!file.open(path, "h1,h2\n").isEmpty());
+    QVERIFY(!file.isOpen());
+    QCOMPARE(fileBytes(path), QByteArray("someone else's notes\n"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordingWriter)
+#include "tst_recordingwriter.moc"

@@ -1,0 +1,42 @@
+// The main window on the simulated rig for the tests of saving sets and recording: the test
+// answers the set dialogs and may stand its own writer in for the disk's.
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "FakeSettingsDialog.h"
+#include "ManualClock.h"
+#include "RecordingBusyCursor.h"
+#include "RecordingMessageBoxes.h"
+#include "ScriptedSaveDialog.h"
+#include "ScriptedSetDialogs.h"
+#include "frmMain.h"
+
+class RecordingWindowRig {
+public:
+    // Builds the window; `makeWriter` empty for the real disk's writer.
+    explicit RecordingWindowRig(
+        std::function<std::unique_ptr<yol::PageFileWriter>()> makeWriter = {});
+    ~RecordingWindowRig();
+
+    // A Ramp rig of `width` x `height` moving one pixel a capture, 25 ms a frame.
+    QString rampSettings(int width = 40, int height = 24, const QByteArray& extra = {});
+    // The window's load with `path` chosen in the settings dialog.
+    void load(const QString& path);
+    // Grab pressed `times` times.
+    void grab(int times = 1);
+
+    frmMain& w() const { return *window; }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    RecordingMessageBoxes boxes;
+    RecordingBusyCursor busy;
+    FakeSettingsDialog settingsDialog;
+    ScriptedSaveDialog saveDialog;
+    ScriptedSetDialogs setDialogs;
+    std::unique_ptr<frmMain> window;
+};
