@@ -1,0 +1,343 @@
+// The window's whole sets: the panes' menu items, a set saved in one step during free-run, the
+// recording of every captured set with the panes' mark, and how re-selection, closing and a
+// failing write end it.
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <chrono>
+#include <thread>
+
+#include "FakePageWriters.h"
+#include "RampCheck.h"
+#include "RecordedFolder.h"
+#include "RecordingWindowRig.h"
+
+namespace {
+
+constexpr int TickWaitMs = 5000;
+
+// The capture (since Open) whose Ramp picture the page holds, or -1; the pattern repeats after
+// 256 captures, and the first match is taken.
+int64_t captureOf(const QImage& page, int channel) {
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    for (int64_t n = 1; n <= 256; ++n)
+        if (rampMismatch(grey, channel, n, RampState{}).isEmpty())
+            return n;
+    return -1;
+}
+
+bool showsMark(YolDisplayEx* pane) {
+    const QImage shot = pane->grab().toImage();
+    const QColor c = shot.pixelColor(yol::recordingMarkRect(pane->size()).center());
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+QStringList actionTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        texts.append(a->text());
+    return texts;
+}
+
+// The real writer, a little slow, so that sets wait in the queue.
+class SlowPageWriter final : public yol::PageFileWriter {
+public:
+    QString write(const QImage& page, yol::PageFormat format, const QString& folder,
+                  const QString& name) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return m_real.write(page, format, folder, name);
+    }
+    void remove(const QString& folder, const QString& name) override {
+        m_real.remove(folder, name);
+    }
+
+private:
+    yol::WholeFileWriter m_real;
+};
+
+}  // namespace
+
+class TestSetRecording : public QObject {
+    Q_OBJECT
+private slots:
+    void menuItems();
+    void setSavedDuringFreerun();
+    void saveCancelled();
+    void saveFailingOnTheThirdFile();
+    void recordsEveryGrab();
+    void continuesTheNumbering();
+    void marksThePanes();
+    void endingFinishesTheQueue_data();
+    void endingFinishesTheQueue();
+    void failingWriteStops();
+    void fullQueueDropsAndCounts();
+    void folderThatCannotBeRecordedInto();
+};
+
+void TestSetRecording::menuItems() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    frmMain& w = rig.w();
+    QCOMPARE(actionTexts(w.paneMenu),
+             (QStringList{"同期モニタ", "この組を保存...", "記録開始...", "記録停止"}));
+    QVERIFY(w.actRecordStart->isEnabled());
+    QVERIFY(!w.actRecordStop->isEnabled());
+
+    rig.setDialogs.folders = {rig.dir.filePath("rec")};
+    QVERIFY(QDir().mkpath(rig.dir.filePath("rec")));
+    w.actRecordStart->trigger();
+    QVERIFY(w.isRecording());
+    QVERIFY(!w.actRecordStart->isEnabled());
+    QVERIFY(w.actRecordStop->isEnabled());
+
+    w.actRecordStop->trigger();
+    QVERIFY(!w.isRecording());
+    QVERIFY(w.actRecordStart->isEnabled());
+    QVERIFY(!w.actRecordStop->isEnabled());
+    QCOMPARE(rig.boxes.count(), 0);
+}
+
+// The four files hold one capture, the one the panes showed when the command was given, although
+// free-run went on while the dialog was open.
+void TestSetRecording::setSavedDuringFreerun() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    QTest::mouseClick(rig.w().cmdFreerun, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.w().shownSet().frames[0].frameId >= 4, TickWaitMs);
+    uint64_t idWhenOpened = 0;
+    rig.setDialogs.whileOpen = [&] {
+        idWhenOpened = rig.w().shownSet().frames[0].frameId;
+        QTRY_VERIFY_WITH_TIMEOUT(rig.w().shownSet().frames[0].frameId >= idWhenOpened + 3,
+                                 TickWaitMs);
+    };
+    rig.setDialogs.bases = {{rig.dir.filePath("shot"), yol::PageFormat::Bmp}};
+
+    rig.w().actSaveSet->trigger();
+    QTest::mouseClick(rig.w().cmdFreerun, Qt::LeftButton);
+
+    QCOMPARE(rig.boxes.count(), 0);
+    std::array<int64_t, 4> captures{};
+    for (int k = 1; k <= 4; ++k) {
+        const QImage saved(rig.dir.filePath(QStringLiteral("shot_ch%1.bmp").arg(k)));
+        QCOMPARE(saved.size(), QSize(40, 24));
+        captures[k - 1] = captureOf(saved, k);
+    }
+    QVERIFY(captures[0] > 0);
+    QCOMPARE(captures,
+             (std::array<int64_t, 4>{captures[0], captures[0], captures[0], captures[0]}));
+    // Frame ids count from 1 at the first capture, as the Ramp's capture numbers do.
+    QCOMPARE(uint64_t(captures[0]), idWhenOpened % 256);
+}
+
+void TestSetRecording::saveCancelled() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    rig.w().actSaveSet->trigger();
+    QCOMPARE(rig.boxes.count(), 0);
+    QCOMPARE(QDir(rig.dir.path()).entryList({"*.bmp"}, QDir::Files), QStringList());
+}
+
+void TestSetRecording::saveFailingOnTheThirdFile() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    QVERIFY(QDir().mkdir(rig.dir.filePath("shot_ch3.png")));
+    rig.setDialogs.bases = {{rig.dir.filePath("shot"), yol::PageFormat::Png}};
+
+    rig.w().actSaveSet->trigger();
+
+    QCOMPARE(rig.boxes.boxes(), (QList<RecordedBox>{{"保存に失敗しました: shot_ch3.png (3005)",
+                                                     "エラー", MessageIcon::Warning}}));
+    QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ramp.ini"});
+}
+
+// Set i is capture i + 1: set-up made the first.
+void TestSetRecording::recordsEveryGrab() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    const QString folder = rig.dir.filePath("rec");
+    QVERIFY(QDir().mkpath(folder));
+    rig.setDialogs.folders = {folder};
+    rig.w().startRecording();
+
+    rig.grab(100);
+    const int shows = rig.busy.shows();
+    rig.w().stopRecording();
+
+    QCOMPARE(rig.busy.shows(), shows + 1);
+    QCOMPARE(rig.busy.depth(), 0);
+    QCOMPARE(rig.w().recordedSets(), 100);
+    QCOMPARE(rig.w().droppedSets(), 0);
+    const RecordedFolder recorded = readRecordedFolder(folder);
+    QCOMPARE(recorded.pageFiles.size(), 400);
+    QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
+    for (const int i : {0, 41, 399}) {
+        const TimingRow& row = recorded.rows[i];
+        QCOMPARE(row.frameId, uint64_t(row.set + 1));
+        QCOMPARE(captureOf(QImage(QDir(folder).filePath(row.file)), row.channel),
+                 (row.set + 1) % 256);
+    }
+    QCOMPARE(rig.boxes.count(), 0);
+}
+
+void TestSetRecording::continuesTheNumbering() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    const QString folder = rig.dir.filePath("rec");
+    QVERIFY(QDir().mkpath(folder));
+    rig.setDialogs.folders = {folder, folder};
+    rig.w().startRecording();
+    rig.grab(3);
+    rig.w().stopRecording();
+
+    rig.w().startRecording();
+    rig.grab(2);
+    rig.w().stopRecording();
+
+    const RecordedFolder recorded = readRecordedFolder(folder);
+    QCOMPARE(recorded.pageFiles.size(), 20);
+    QCOMPARE(recorded.pageFiles.last(), QStringLiteral("000005_ch4.bmp"));
+    QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
+    QCOMPARE(rig.w().recordedSets(), 2);
+}
+
+void TestSetRecording::marksThePanes() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    rig.w().show();
+    rig.setDialogs.folders = {rig.dir.path()};
+    for (YolDisplayEx* pane : rig.w().panes())
+        QVERIFY(!showsMark(pane));
+
+    rig.w().startRecording();
+    for (YolDisplayEx* pane : rig.w().panes())
+        QVERIFY(showsMark(pane));
+    rig.grab();
+    QVERIFY(showsMark(rig.w().YolDisplayEx4));
+
+    rig.w().stopRecording();
+    for (YolDisplayEx* pane : rig.w().panes())
+        QVERIFY(!showsMark(pane));
+}
+
+void TestSetRecording::endingFinishesTheQueue_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("記録停止") << "stop";
+    QTest::newRow("re-selection") << "reselect";
+    QTest::newRow("closing the window") << "close";
+}
+
+// Every set captured before the end is on disk when it returns, with the busy cursor shown
+// meanwhile; a re-selection records nothing of the new set-up.
+void TestSetRecording::endingFinishesTheQueue() {
+    QFETCH(QString, how);
+    RecordingWindowRig rig([] { return std::make_unique<SlowPageWriter>(); });
+    rig.load(rig.rampSettings());
+    const QString folder = rig.dir.filePath("rec");
+    QVERIFY(QDir().mkpath(folder));
+    rig.setDialogs.folders = {folder};
+    rig.w().startRecording();
+    rig.grab(20);
+    const int shows = rig.busy.shows();
+
+    if (how == "stop")
+        rig.w().paneMenu->actions().last()->trigger();
+    else if (how == "reselect")
+        QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
+    else
+        rig.w().close();
+
+    QVERIFY(rig.busy.shows() > shows);
+    QVERIFY(!rig.w().isRecording());
+    QCOMPARE(rig.w().recordedSets(), 20);
+    const RecordedFolder recorded = readRecordedFolder(folder);
+    QCOMPARE(recorded.pageFiles.size(), 80);
+    QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
+    if (how == "reselect") {
+        rig.grab();
+        QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 80);
+        QVERIFY(rig.w().actRecordStart->isEnabled());
+    }
+}
+
+void TestSetRecording::failingWriteStops() {
+    RecordingWindowRig rig([] {
+        return std::make_unique<FailingPageWriter>(10, QStringLiteral("No space left on device"));
+    });
+    rig.load(rig.rampSettings());
+    rig.w().show();
+    const QString folder = rig.dir.filePath("rec");
+    QVERIFY(QDir().mkpath(folder));
+    rig.setDialogs.folders = {folder};
+    rig.w().startRecording();
+
+    rig.grab(5);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.count(), 1, TickWaitMs);
+
+    QCOMPARE(rig.boxes.boxes().first(),
+             (RecordedBox{"記録を停止しました: 000003_ch2.bmp: No space left on device (3005)",
+                          "エラー", MessageIcon::Warning}));
+    QVERIFY(!rig.w().isRecording());
+    QVERIFY(rig.w().actRecordStart->isEnabled());
+    QVERIFY(!rig.w().actRecordStop->isEnabled());
+    QVERIFY(!showsMark(rig.w().YolDisplayEx1));
+    const RecordedFolder recorded = readRecordedFolder(folder);
+    QCOMPARE(recorded.pageFiles.size(), 9);
+    QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
+    rig.grab();
+    QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 9);
+}
+
+// The writer held at its first set: 256 more wait in the queue, the rest are dropped and counted,
+// and listed without files.
+void TestSetRecording::fullQueueDropsAndCounts() {
+    WriterGate gate;
+    RecordingWindowRig rig([&gate] { return std::make_unique<GatedPageWriter>(gate); });
+    const auto openGate = qScopeGuard([&] { gate.open(); });
+    rig.load(rig.rampSettings());
+    const QString folder = rig.dir.filePath("rec");
+    QVERIFY(QDir().mkpath(folder));
+    rig.setDialogs.folders = {folder};
+    rig.w().startRecording();
+    rig.grab();
+    QTRY_COMPARE_WITH_TIMEOUT(gate.arrived(), 1, TickWaitMs);
+
+    rig.grab(299);
+    QCOMPARE(rig.w().droppedSets(), 43);
+    QCOMPARE(rig.w().recordedSets(), 0);
+    gate.open();
+    rig.w().stopRecording();
+
+    QCOMPARE(rig.w().recordedSets(), 257);
+    QCOMPARE(rig.w().droppedSets(), 43);
+    const RecordedFolder recorded = readRecordedFolder(folder);
+    QCOMPARE(recorded.rows.size(), 1200);
+    QCOMPARE(recorded.pageFiles.size(), 4 * 257);
+    QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
+    QCOMPARE(recorded.rows.last().file, QString());
+}
+
+void TestSetRecording::folderThatCannotBeRecordedInto() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    QFile other(rig.dir.filePath("timing.csv"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("notes\n");
+    other.close();
+    rig.setDialogs.folders = {rig.dir.path()};
+
+    rig.w().startRecording();
+
+    QCOMPARE(rig.boxes.boxes(),
+             (QList<RecordedBox>{
+                 {"記録を開始できませんでした: timing.csv: holds other lines than a timing file's "
+                  "(3005)",
+                  "エラー", MessageIcon::Warning}}));
+    QVERIFY(!rig.w().isRecording());
+    QVERIFY(rig.w().actRecordStart->isEnabled());
+}
+
+QTEST_MAIN(TestSetRecording)
+#include "tst_setrecording.moc"
