@@ -22,9 +22,8 @@ bool writeProc(const char* path, const QByteArray& text) {
 }
 
 // A mount namespace of this process's own, so that nothing mounted here is seen elsewhere or
-// outlives the test; as a user without the right to mount, inside a user namespace as well, which
-// only a process of one thread may enter.
-QString enterOwnMountNamespace() {
+// outlives the test.
+QString enterNamespaces() {
     if (::unshare(CLONE_NEWNS) == 0)
         return {};
     const QString asAdmin = errorText("unshare(CLONE_NEWNS)");
@@ -41,6 +40,16 @@ QString enterOwnMountNamespace() {
 
 }  // namespace
 
+QString enterOwnMountNamespace() {
+    static const QString answer = [] {
+        const QString failure = enterNamespaces();
+        if (failure.isEmpty() && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return errorText("making / private");
+        return failure;
+    }();
+    return answer;
+}
+
 SmallTmpfs::SmallTmpfs(int64_t bytes) {
     if (!m_dir.isValid()) {
         m_whyNot = QStringLiteral("no temporary folder");
@@ -48,10 +57,6 @@ SmallTmpfs::SmallTmpfs(int64_t bytes) {
     }
     if (const QString failure = enterOwnMountNamespace(); !failure.isEmpty()) {
         m_whyNot = failure;
-        return;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        m_whyNot = errorText("making / private");
         return;
     }
     const QByteArray options = "size=" + QByteArray::number(qlonglong(bytes)) + ",mode=0777";

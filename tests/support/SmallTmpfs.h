@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
+// Enters the mount namespace (and, for a user without the right to mount, a user namespace, which
+// only a process of one thread may enter: call it first in main(), before Qt starts threads).
+// Empty when entered, else why not; later calls give the first call's answer.
+QString enterOwnMountNamespace();
+
 class SmallTmpfs {
 public:
     // Mounts `bytes` of tmpfs on a fresh folder; isMounted() says whether it worked, whyNot() why
