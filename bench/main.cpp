@@ -13,6 +13,7 @@
 #include "MemoryBench.h"
 #include "MessageBoxes.h"
 #include "ProgramFont.h"
+#include "RecordingBench.h"
 #include "SavingBench.h"
 #include "TimedApplication.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         {"firstcapture", bench::firstCapture, true},
         {"soak", bench::soak, quick || args.contains(QStringLiteral("--soak"))},
         {"genicam", bench::genicam, quick},
+        {"recording", bench::recording, true},
     };
     std::vector<bench::Row> rows;
     for (const Case& c : cases) {
