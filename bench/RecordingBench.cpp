@@ -48,7 +48,8 @@ private:
 // The window on the rig, recording through the given writer (the disk's when none).
 class RecordingWindow {
 public:
-    RecordingWindow(const QByteArray& ini, std::function<std::unique_ptr<yol::PageFileWriter>()> writer) {
+    RecordingWindow(const QByteArray& ini,
+                    std::function<std::unique_ptr<yol::PageFileWriter>()> writer) {
         const QString path = m_dir.filePath(QStringLiteral("rig.ini"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
@@ -102,9 +103,11 @@ Row duringFreeRun(bool quick) {
     QString name = QStringLiteral("Recording 4 x 2048x1536 during free-run vs free-run");
     if (rig.messages() != 0)
         name += QStringLiteral(" (%1 ERROR MESSAGES)").arg(rig.messages());
-    return {name, QStringLiteral("%1 sets/s").arg(o.median, 0, 'f', 2),
+    return {name,
+            QStringLiteral("%1 sets/s").arg(o.median, 0, 'f', 2),
             QStringLiteral("%1 sets/s").arg(p.median, 0, 'f', 2),
-            QString::number(o.median / p.median, 'f', 3), QStringLiteral(">= 0.95"),
+            QString::number(o.median / p.median, 'f', 3),
+            QStringLiteral(">= 0.95"),
             QStringLiteral("FrameRate=%1, %2 ticks; recording %3-%4, without %5-%6 sets/s; "
                            "recorded %7 and dropped %8 sets a run (median)")
                 .arg(rate)
@@ -174,12 +177,11 @@ Row writeVsPlain(bool quick) {
     const int repetitions = quick ? 1 : 7;
     const yol::FrameSet set = rampSet();
     std::array<QByteArray, yol::Channels> files;
-    for (int k = 0; k < yol::Channels; ++k) {
-        files[k] = yol::bmpHeadOf(set.pages[k]);
-        for (int y = Height - 1; y >= 0; --y)
-            files[k].append(reinterpret_cast<const char*>(set.pages[k].constScanLine(y)),
-                            yol::bmpRowBytes(set.pages[k]));
-    }
+    // The very bytes of the recorder's files: its head, then the page's pixels top-down.
+    for (int k = 0; k < yol::Channels; ++k)
+        files[k] = yol::bmpHeadOf(set.pages[k], yol::BmpRowOrder::TopDown) +
+                   QByteArray(reinterpret_cast<const char*>(set.pages[k].constBits()),
+                              set.pages[k].sizeInBytes());
     const double mib = double(sets) * 4 * double(files[0].size()) / (1024.0 * 1024.0);
     std::vector<double> ours, floor;
     QString failure;
@@ -197,9 +199,11 @@ Row writeVsPlain(bool quick) {
     QString name = QStringLiteral("Recording write vs plain write");
     if (!failure.isEmpty())
         name += QStringLiteral(" (FAILED: %1)").arg(failure);
-    return {name, QStringLiteral("%1 MiB/s").arg(o.median, 0, 'f', 0),
+    return {name,
+            QStringLiteral("%1 MiB/s").arg(o.median, 0, 'f', 0),
             QStringLiteral("%1 MiB/s").arg(f.median, 0, 'f', 0),
-            QString::number(o.median / f.median, 'f', 3), QStringLiteral(">= 0.9"),
+            QString::number(o.median / f.median, 'f', 3),
+            QStringLiteral(">= 0.9"),
             QStringLiteral("%1 sets of 4 x 2048x1536 BMP (%2 MiB), 1 writer thread; ours "
                            "%3-%4, plain %5-%6 MiB/s")
                 .arg(sets)
@@ -220,26 +224,27 @@ Row memoryWhileFull(bool quick) {
     double peak = before;
     QTemporaryDir folder;
     rig.recordInto(folder.path());
-    const auto sample = QObject::connect(&rig.window().Timer1, &TickTimer::timeout, [&] {
-        peak = std::max(peak, residentMiB());
-    });
+    const auto sample = QObject::connect(&rig.window().Timer1, &TickTimer::timeout,
+                                         [&] { peak = std::max(peak, residentMiB()); });
     runTicks(rig.window(), ticks);
     QObject::disconnect(sample);
     const int64_t dropped = rig.window().droppedSets();
     rig.window().stopRecording();
     const double bound = double(yol::QueueLimits{}.bytes) / (1024.0 * 1024.0);
     const double setMiB = 4.0 * Width * Height / (1024.0 * 1024.0);
-    return {QStringLiteral("Recording memory, queue full (4 x 2048x1536, RSS above before)"),
-            QStringLiteral("+%1 MiB").arg(peak - before, 0, 'f', 0),
-            QStringLiteral("%1 MiB").arg(bound + setMiB, 0, 'f', 0),
-            QString::number((peak - before) / (bound + setMiB), 'f', 3), QStringLiteral("<= 1"),
-            QStringLiteral("floor: the queue's bound of %1 MiB and the set being written; RSS %2 -> "
-                           "peak %3 MiB; %4 ticks, %5 sets dropped")
-                .arg(bound, 0, 'f', 0)
-                .arg(before, 0, 'f', 0)
-                .arg(peak, 0, 'f', 0)
-                .arg(ticks)
-                .arg(dropped)};
+    return {
+        QStringLiteral("Recording memory, queue full (4 x 2048x1536, RSS above before)"),
+        QStringLiteral("+%1 MiB").arg(peak - before, 0, 'f', 0),
+        QStringLiteral("%1 MiB").arg(bound + setMiB, 0, 'f', 0),
+        QString::number((peak - before) / (bound + setMiB), 'f', 3),
+        QStringLiteral("<= 1"),
+        QStringLiteral("floor: the queue's bound of %1 MiB and the set being written; RSS %2 -> "
+                       "peak %3 MiB; %4 ticks, %5 sets dropped")
+            .arg(bound, 0, 'f', 0)
+            .arg(before, 0, 'f', 0)
+            .arg(peak, 0, 'f', 0)
+            .arg(ticks)
+            .arg(dropped)};
 }
 
 }  // namespace

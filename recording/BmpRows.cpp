@@ -35,14 +35,15 @@ QList<QRgb> paletteOf(const QImage& page) {
 
 bool writesAsBmpRows(const QImage& page) {
     return !page.isNull() &&
-           (page.format() == QImage::Format_Grayscale8 || page.format() == QImage::Format_Mono);
+           (page.format() == QImage::Format_Grayscale8 || page.format() == QImage::Format_Mono) &&
+           page.bytesPerLine() == bmpRowBytes(page);
 }
 
 qsizetype bmpRowBytes(const QImage& page) {
     return ((qsizetype(page.width()) * page.depth() + 31) / 32) * 4;
 }
 
-QByteArray bmpHeadOf(const QImage& page) {
+QByteArray bmpHeadOf(const QImage& page, BmpRowOrder order) {
     const QList<QRgb> palette = paletteOf(page);
     const quint32 offset = FileHeaderBytes + InfoHeaderBytes + quint32(palette.size()) * 4;
     const quint32 imageBytes = quint32(bmpRowBytes(page) * page.height());
@@ -54,7 +55,7 @@ QByteArray bmpHeadOf(const QImage& page) {
     put32(out, offset);
     put32(out, InfoHeaderBytes);
     put32(out, quint32(page.width()));
-    put32(out, quint32(page.height()));
+    put32(out, quint32(order == BmpRowOrder::TopDown ? -page.height() : page.height()));
     put16(out, 1);
     put16(out, quint16(page.depth()));
     put32(out, 0);  // uncompressed

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include "BmpRows.h"
 #include "SetFileNames.h"
@@ -79,8 +80,9 @@ void TestRecordingWriter::bmpAsTheImageWriterWritesIt_data() {
     }
 }
 
-// The rows written straight from the page make the very bytes the image writer makes, so that a
-// recorded file and a saved one of the same page are the same file.
+// The file is the image writer's file of the same page with its rows top-down: the same head but
+// for the negative height, and the page's own bytes as the pixel array; a reader gives the page
+// back.
 void TestRecordingWriter::bmpAsTheImageWriterWritesIt() {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -93,9 +95,20 @@ void TestRecordingWriter::bmpAsTheImageWriterWritesIt() {
 
     QCOMPARE(writer.write(page, yol::PageFormat::Bmp, dir.path(), "rec.bmp"), QString());
 
-    const QByteArray expected = throughFileAccess(page, dir.filePath("saved.bmp"));
-    QVERIFY(!expected.isEmpty());
+    const QByteArray saved = throughFileAccess(page, dir.filePath("saved.bmp"));
+    QVERIFY(saved.size() > 54);
+    const qsizetype offset = qFromLittleEndian<quint32>(saved.constData() + 10);
+    char negative[4];
+    qToLittleEndian<qint32>(-height, negative);
+    const QByteArray expected =
+        saved.left(22) + QByteArray(negative, 4) + saved.mid(26, offset - 26) +
+        QByteArray(reinterpret_cast<const char*>(page.constBits()), page.sizeInBytes());
     QCOMPARE(fileBytes(dir.filePath("rec.bmp")), expected);
+    QImage back(dir.filePath("rec.bmp"));
+    QCOMPARE(back.size(), page.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            QCOMPARE(qGray(back.pixel(x, y)), qGray(page.pixel(x, y)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
