@@ -24,6 +24,14 @@ QString SetRecorder::start(const QString& folder) {
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("%1: no such folder").arg(QDir::toNativeSeparators(folder));
     m_folder = folder;
+    // A recorder started again begins a recording of its own.
+    m_csv = TimingCsv(true);
+    m_recorded = 0;
+    m_dropped = 0;
+    {
+        std::lock_guard lock(m_failureMutex);
+        m_failure.clear();
+    }
     if (const QString failure =
             m_timingFile.open(QDir(folder).filePath(timingFileName()), m_csv.header());
         !failure.isEmpty())
