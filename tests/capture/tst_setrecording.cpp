@@ -3,6 +3,7 @@
 // failing write end it.
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -14,6 +15,7 @@
 #include "RampCheck.h"
 #include "RecordedFolder.h"
 #include "RecordingWindowRig.h"
+#include "SyncMonitorWindow.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ private slots:
     void endingFinishesTheQueue();
     void failingWriteStops();
     void fullQueueDropsAndCounts();
+    void monitorShowsTheCounts();
     void folderThatCannotBeRecordedInto();
 };
 
@@ -317,6 +320,34 @@ void TestSetRecording::fullQueueDropsAndCounts() {
     QCOMPARE(recorded.pageFiles.size(), 4 * 257);
     QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
     QCOMPARE(recorded.rows.last().file, QString());
+}
+
+// The sync monitor's line follows the sets written and dropped, and goes with the recording.
+void TestSetRecording::monitorShowsTheCounts() {
+    WriterGate gate;
+    RecordingWindowRig rig([&gate] { return std::make_unique<GatedPageWriter>(gate); });
+    const auto openGate = qScopeGuard([&] { gate.open(); });
+    rig.load(rig.rampSettings());
+    rig.w().toggleSyncMonitor();
+    yol::SyncMonitorWindow* monitor = rig.w().syncMonitorWindow();
+    QVERIFY(monitor);
+    rig.setDialogs.folders = {rig.dir.path()};
+    rig.w().startRecording();
+    rig.grab();
+    QTRY_COMPARE_WITH_TIMEOUT(gate.arrived(), 1, TickWaitMs);
+    rig.grab(260);
+
+    monitor->refresh();
+    QVERIFY(monitor->lblRecording->isVisibleTo(monitor));
+    QCOMPARE(monitor->lblRecording->text(), QStringLiteral("記録 0 組 落ち 4 組"));
+    gate.open();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.w().recordedSets(), 257, TickWaitMs);
+    monitor->refresh();
+    QCOMPARE(monitor->lblRecording->text(), QStringLiteral("記録 257 組 落ち 4 組"));
+
+    rig.w().stopRecording();
+    monitor->refresh();
+    QVERIFY(!monitor->lblRecording->isVisibleTo(monitor));
 }
 
 void TestSetRecording::folderThatCannotBeRecordedInto() {
