@@ -189,6 +189,9 @@ Row writeVsPlain(bool quick) {
         // Each goes first every other time: the disk may still be busy with what came before.
         for (int turn = 0; turn < 2; ++turn) {
             QTemporaryDir folder;
+            // Each starts with nothing left to write back, so that neither pays for the other's
+            // bytes going to the disk.
+            ::sync();
             if ((turn == 0) == (r % 2 == 0))
                 ours.push_back(mib * 1000.0 / recorderMs(set, sets, folder.path(), &failure));
             else
