@@ -58,8 +58,10 @@ void encodeInto(QByteArray& bytes, const QImage& page, PageFormat format) {
         bytes.clear();
 }
 
+// A file system without unnamed files, or a kernel without them; a folder that was removed gives
+// ENOENT, which is a failure of the write.
 bool isUnnamedRefusal(int error) {
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+    return error == EOPNOTSUPP || error == EISDIR;
 }
 
 }  // namespace
