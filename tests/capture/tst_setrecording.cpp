@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <chrono>
@@ -75,6 +76,7 @@ private slots:
     void endingFinishesTheQueue_data();
     void endingFinishesTheQueue();
     void failingWriteStops();
+    void removedFolderStops();
     void fullQueueDropsAndCounts();
     void monitorShowsTheCounts();
     void folderThatCannotBeRecordedInto();
@@ -291,6 +293,29 @@ void TestSetRecording::failingWriteStops() {
     QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
     rig.grab();
     QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 9);
+}
+
+void TestSetRecording::removedFolderStops() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings());
+    const QString folder = rig.dir.filePath("rec");
+    QVERIFY(QDir().mkpath(folder));
+    rig.setDialogs.folders = {folder};
+    rig.w().startRecording();
+    rig.grab(2);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.w().recordedSets(), 2, TickWaitMs);
+
+    QVERIFY(QDir(folder).removeRecursively());
+    rig.grab();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.count(), 1, TickWaitMs);
+
+    const QString text = rig.boxes.boxes().first().text;
+    QVERIFY2(QRegularExpression("^記録を停止しました: 000003_ch1\\.bmp: .+ \\(3005\\)$")
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text));
+    QVERIFY(!rig.w().isRecording());
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 // The writer held at its first set: 256 more wait in the queue, the rest are dropped and counted,
