@@ -186,6 +186,9 @@ void TestRecordCommandLine::failures_data() {
     QTest::newRow("no settings file") << QByteArray() << "yolsample: board 0 did not open: " << 0;
     QTest::newRow("set-up refused")
         << rampRig("SetupError=55\n") << "yolsample: four-channel set-up failed on board 0" << 0;
+    QTest::newRow("first capture times out")
+        << rampRig("Sync=0\n")
+        << "yolsample: the first capture's trigger did not come within 5000 ms (2003)" << 0;
     QTest::newRow("third set fails") << rampRig("GrabError=77\nGrabErrorFrom=4\n")
                                      << "yolsample: the capture of set 3 failed" << 2;
 }
