@@ -34,6 +34,7 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
     tableView->setFocusPolicy(Qt::NoFocus);
     tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tableView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableView->horizontalHeader()->setStretchLastSection(true);
     tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -89,6 +90,13 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
     });
     followLogging();
     refresh();
+    // Four rows never scroll: the table is as tall as they are, the chart takes the rest.
+    tableView->resizeRowsToContents();
+    int rows = 0;
+    for (int r = 0; r < Channels; ++r)
+        rows += tableView->rowHeight(r);
+    tableView->setFixedHeight(tableView->horizontalHeader()->sizeHint().height() + rows +
+                              2 * tableView->frameWidth());
     resize(sizeHint().expandedTo(QSize(640, 420)));
 }
 
