@@ -1,8 +1,8 @@
 // The benchmark harness: every case on the simulated rig, each figure beside its floor; offscreen
 // unless QT_QPA_PLATFORM names another platform (scripts/bench runs capture and free-run on X).
 //   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
-// Cases: capture, freerun, saving, memory, firstcapture, soak, genicam. Without --only: the first
-// five, soak with --soak, and with --quick every case for a moment. --rows-only leaves out the
+// Cases: capture, freerun, saving, memory, firstcapture, monitor, soak, genicam. Without --only:
+// the first six, soak with --soak, and with --quick every case for a moment. --rows-only leaves out the
 // table's head, for a run that adds rows to another's table.
 #include <functional>
 
@@ -12,6 +12,7 @@
 #include "GenICamBench.h"
 #include "MemoryBench.h"
 #include "MessageBoxes.h"
+#include "MonitorBench.h"
 #include "ProgramFont.h"
 #include "RecordingBench.h"
 #include "SavingBench.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         {"saving", bench::saving, true},
         {"memory", bench::memory, true},
         {"firstcapture", bench::firstCapture, true},
+        {"monitor", bench::monitor, true},
         {"soak", bench::soak, quick || args.contains(QStringLiteral("--soak"))},
         {"genicam", bench::genicam, quick},
         {"recording", bench::recording, true},

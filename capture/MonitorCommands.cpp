@@ -27,6 +27,8 @@ void frmMain::toggleSyncMonitor() {
         context.messages = m_messages;
         context.logDialog = m_services.logDialog;
         m_monitorWindow = new yol::SyncMonitorWindow(*m_syncMonitor, std::move(context), this);
+        // F2 closes it again from its own window too.
+        m_monitorWindow->addAction(actSyncMonitor);
     }
     m_monitorWindow->show();
     m_monitorWindow->raise();

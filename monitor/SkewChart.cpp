@@ -37,15 +37,19 @@ void SkewChart::paintEvent(QPaintEvent*) {
     const double step = double(width()) / SyncMonitorModel::ChartSets;
     const int64_t tolerance = int64_t(m_toleranceUs) * 1000;
     const int first = SyncMonitorModel::ChartSets - int(m_skews.size());
+    // One bar a set, as wide as a set's share of the width: two batches of lines, one a colour.
+    QVector<QLineF> within, over;
+    within.reserve(qsizetype(m_skews.size()));
     for (std::size_t i = 0; i < m_skews.size(); ++i) {
-        const int x0 = int((first + int(i)) * step);
-        const int x1 = std::max(x0 + 1, int((first + int(i) + 1) * step));
-        const int y = yOf(m_skews[i]);
-        painter.fillRect(QRect(QPoint(x0, y), QPoint(x1 - 1, h - 1)),
-                         m_skews[i] > tolerance ? overColor() : barColor());
+        const double x = (first + int(i) + 0.5) * step;
+        (m_skews[i] > tolerance ? over : within).append(QLineF(x, h, x, yOf(m_skews[i])));
     }
-    QPen dashed(palette().color(QPalette::Text), 1, Qt::DashLine);
-    painter.setPen(dashed);
+    const double barWidth = std::max(1.0, step);
+    painter.setPen(QPen(barColor(), barWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLines(within);
+    painter.setPen(QPen(overColor(), barWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLines(over);
+    painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
     const int ty = yOf(tolerance);
     painter.drawLine(0, ty, width() - 1, ty);
 }

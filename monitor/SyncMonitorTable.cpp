@@ -3,11 +3,21 @@
 
 #include "SyncMonitorTexts.h"
 
+#include <utility>
+
 namespace yol {
 
 void SyncMonitorTable::show(const MonitorFigures& figures) {
-    m_figures = figures;
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+    const MonitorFigures before = std::exchange(m_figures, figures);
+    // Only the cells whose texts changed, so that a view repaints no more than those: during
+    // free-run most figures stand still while the frame ids move.
+    for (int r = 0; r < Channels; ++r) {
+        for (int c = 0; c < int(MonitorColumn::Count); ++c) {
+            const MonitorColumn column = MonitorColumn(c);
+            if (monitorCell(figures, r, column) != monitorCell(before, r, column))
+                emit dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
+        }
+    }
 }
 
 int SyncMonitorTable::rowCount(const QModelIndex& parent) const {

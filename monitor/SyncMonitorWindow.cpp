@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ErrorCodes.h"
 #include "LogFileDialog.h"
@@ -32,8 +33,18 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
     tableView->setModel(m_table);
     tableView->setSelectionMode(QAbstractItemView::NoSelection);
     tableView->setFocusPolicy(Qt::NoFocus);
-    tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tableView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns sized once, for their titles and the widest figure they will hold: a table that
+    // fits itself to its contents measures every cell at every change.
+    const QFontMetrics metrics(tableView->font());
+    const QStringList titles = monitorColumnTitles();
+    for (int c = 0; c < titles.size(); ++c) {
+        const int wide = std::max(metrics.horizontalAdvance(titles[c]),
+                                  metrics.horizontalAdvance(QStringLiteral("-99999999")));
+        tableView->setColumnWidth(c, wide + 16);
+    }
+    tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableView->horizontalHeader()->setStretchLastSection(true);
     tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -89,6 +100,12 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
     });
     followLogging();
     refresh();
+    // Four rows never scroll: the table is as tall as they are, the chart takes the rest.
+    int rows = 0;
+    for (int r = 0; r < Channels; ++r)
+        rows += tableView->rowHeight(r);
+    tableView->setFixedHeight(tableView->horizontalHeader()->sizeHint().height() + rows +
+                              2 * tableView->frameWidth());
     resize(sizeHint().expandedTo(QSize(640, 420)));
 }
 

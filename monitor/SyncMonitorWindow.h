@@ -34,7 +34,7 @@ struct SyncMonitorContext {
 class SyncMonitorWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int RefreshMs = 100;
+    static constexpr int RefreshMs = 200;
 
     SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext context, QWidget* parent);
 
