@@ -51,12 +51,16 @@ public:
     bool isOpen() const { return m_source != nullptr; }
     int board() const { return m_board; }
     const yol::CaptureParams& params() const { return m_params; }
+    // The stream counts of the camera of `page` (0 or 1); zero while closed or on the simulator.
+    yol::StreamCounts streamCounts(int page) const {
+        return m_source ? m_source->streamCounts(page) : yol::StreamCounts{};
+    }
 
 private:
     template <typename F>
     auto run(F&& body);
     void requireOpen();
-    void fail(int32_t code);
+    void fail(int32_t code, const yol::FrameSource* source = nullptr);
     void setParam(int32_t yol::CaptureParams::*field, int32_t value, int32_t min, int32_t max);
     void setSetupParam(int32_t yol::CaptureParams::*field, int32_t value, int32_t min, int32_t max);
 
