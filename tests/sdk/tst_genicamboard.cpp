@@ -116,11 +116,15 @@ struct StampedFill {
         std::size_t ignored = 0;
         auto* data =
             static_cast<uint8_t*>(const_cast<void*>(arv_buffer_get_data(buffer, &ignored)));
-        std::lock_guard lock(fill.mutex);
-        const uint32_t number = uint32_t(fill.drawn.size());
-        fill.drawn.push_back(std::chrono::steady_clock::now());
-        for (int i = 0; i < 4; ++i)
-            data[i] = uint8_t(number >> (8 * i));
+        {
+            std::lock_guard lock(fill.mutex);
+            const uint32_t number = uint32_t(fill.drawn.size());
+            fill.drawn.push_back(std::chrono::steady_clock::now());
+            for (int i = 0; i < 4; ++i)
+                data[i] = uint8_t(number >> (8 * i));
+        }
+        // Drawing takes a while, as a frame's transfer does: a capture often begins meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     static uint32_t numberOn(const QImage& page) {
         const uchar* p = page.constScanLine(0);
@@ -493,10 +497,10 @@ void TestGenICamBoard::lostCameraFailsTheCaptureUntilItAnswers() {
 }
 
 void TestGenICamBoard::staleFramesAreNeverTaken() {
-    // Cameras running free much faster than the captures: between two captures each stream holds
-    // frames drawn before the next capture began, and a frame may be being drawn as it begins.
+    // Cameras running free faster than the captures: between two captures each stream holds
+    // frames drawn before the next capture began, and a frame is often being drawn as it begins.
     StampedFill fills[4];
-    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=500");
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=200");
     QCOMPARE(rig.setUp(), 0);
     for (int k = 1; k <= 4; ++k)
         arv_fake_camera_set_fill_pattern(fakeCamera(k), &StampedFill::run, &fills[k - 1]);
