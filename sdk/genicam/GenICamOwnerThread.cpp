@@ -39,7 +39,8 @@ struct Threads {
         done.swap(finished);
         lock.unlock();
         for (std::thread& t : done)
-            t.join();
+            if (t.joinable())
+                t.join();
         lock.lock();
     }
 };
@@ -53,8 +54,8 @@ struct ExitWaiter {
         t.joinFinished(lock);
         // A thread still retrying a dead camera is left to the process's end; all it uses lives on.
         for (std::thread& thread : t.running)
-            thread.detach();
-        t.running.clear();
+            if (thread.joinable())
+                thread.detach();
     }
 };
 
