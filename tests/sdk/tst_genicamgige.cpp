@@ -169,6 +169,7 @@ private slots:
     void oneCameraNamedTwoWaysIsRefused();
     void mono16GivesTheTopEightBits();
     void boardZeroTriggerSkew();
+    void soakAtFullSize();
 
 private:
     QString settings(const QByteArray& extra = {}, const QByteArray& board0 = {});
@@ -432,6 +433,38 @@ void TestGenICamGigE::boardZeroTriggerSkew() {
         "90th percentile %.2f ms, max %.2f ms)",
         qlonglong(skews.size()), skews[skews.size() / 2], skews[skews.size() * 9 / 10],
         skews.back());
+}
+
+void TestGenICamGigE::soakAtFullSize() {
+    // Free-run on the four cameras at 2048 x 1536 for as long as YOL_GIGE_SOAK_SECONDS says: no
+    // capture may fail, and no frame may be lost for want of a buffer.
+    const int seconds = qEnvironmentVariableIntValue("YOL_GIGE_SOAK_SECONDS");
+    if (seconds <= 0)
+        QSKIP("set YOL_GIGE_SOAK_SECONDS to run the soak");
+    CameraWindow cw;
+    cw.load(settings("Width=2048\nHeight=1536"));
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    SkippedOnPages pages;
+    cw.w().addFrameSetObserver(&pages);
+    cw.w().cmdFreerun->click();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000LL && cw.boxes.count() == 0)
+        QTest::qWait(50);
+    cw.w().cmdFreerun->click();
+    const double elapsed = timer.elapsed() / 1000.0;
+    cw.w().removeFrameSetObserver(&pages);
+    const yol::StreamCounts counts = countsOf(cw.w());
+    qInfo("soak: %d sets in %.0f s (%.2f a second), %d failed; %lld incomplete frames skipped "
+          "(%.2f per set); %llu frames lost for want of a buffer",
+          pages.sets, elapsed, pages.sets / elapsed, pages.failures, qlonglong(pages.skipped),
+          pages.sets > 0 ? double(pages.skipped) / pages.sets : 0.0,
+          qulonglong(counts.lostForWantOfBuffer));
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    QCOMPARE(counts.lostForWantOfBuffer, uint64_t(0));
+    timer.restart();
+    cw.w().close();
+    qInfo("window close with four live cameras: %lld ms", qlonglong(timer.elapsed()));
 }
 
 QTEST_MAIN(TestGenICamGigE)
