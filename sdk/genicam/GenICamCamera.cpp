@@ -465,7 +465,7 @@ int32_t Camera::capture(TimePoint deadline, const std::function<bool()>& goesOn,
     if (m_softwareTrigger)
         sendTrigger();
     // A frame whose first packets were lost never arrives at all: after the time a frame takes,
-    // twice over, the camera is triggered again.
+    // twice over, the camera is triggered again; at once after an incomplete frame.
     const auto retriggerAfter = 2 * std::max(m_exposure, m_framePeriod) + milliseconds(50);
     auto lastTrigger = Clock::now();
     auto lastHeard = lastTrigger;
@@ -479,9 +479,15 @@ int32_t Camera::capture(TimePoint deadline, const std::function<bool()>& goesOn,
                 m_stream, guint64(std::max<int64_t>(1, slice.count())))) {
             lastHeard = Clock::now();
             int32_t failure = err::Ok;
+            const int before = incomplete.load();
             const Taken taken = take(buffer, incomplete, out, failure);
             if (taken != Taken::Skipped)
                 return failure;
+            // The triggered frame came incomplete: no complete one follows without a trigger.
+            if (m_softwareTrigger && incomplete.load() > before) {
+                sendTrigger();
+                lastTrigger = Clock::now();
+            }
             continue;
         }
         if (m_softwareTrigger && Clock::now() - lastTrigger >= retriggerAfter) {

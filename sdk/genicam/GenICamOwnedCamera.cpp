@@ -110,7 +110,7 @@ int32_t OwnedCamera::startStream(int width, int height) {
 }
 
 int32_t OwnedCamera::change(std::function<int32_t(Camera&)> setting) {
-    if (!m_shared)
+    if (!m_thread)
         return err::BoardNotOpen;
     if (m_shared->camera.lost()) {
         askWhetherItAnswers();
@@ -121,6 +121,8 @@ int32_t OwnedCamera::change(std::function<int32_t(Camera&)> setting) {
 
 int32_t OwnedCamera::call(std::function<int32_t(Camera&)> job, milliseconds wait,
                           int32_t ifUnanswered) {
+    if (!m_thread)
+        return err::BoardNotOpen;
     if (const int32_t late = takeLateFailure(); late != err::Ok)
         return late;
     auto promise = std::make_shared<std::promise<int32_t>>();
@@ -159,7 +161,7 @@ void OwnedCamera::askWhetherItAnswers() {
 }
 
 int32_t OwnedCamera::arm(TimePoint deadline) {
-    if (!m_shared)
+    if (!m_thread)
         return err::BoardNotOpen;
     endCapture();
     if (const int32_t late = takeLateFailure(); late != err::Ok)

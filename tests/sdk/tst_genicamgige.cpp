@@ -455,11 +455,12 @@ void TestGenICamGigE::soakAtFullSize() {
     const double elapsed = timer.elapsed() / 1000.0;
     cw.w().removeFrameSetObserver(&pages);
     const yol::StreamCounts counts = countsOf(cw.w());
-    qInfo("soak: %d sets in %.0f s (%.2f a second), %d failed; %lld incomplete frames skipped "
-          "(%.2f per set); %llu frames lost for want of a buffer",
-          pages.sets, elapsed, pages.sets / elapsed, pages.failures, qlonglong(pages.skipped),
-          pages.sets > 0 ? double(pages.skipped) / pages.sets : 0.0,
-          qulonglong(counts.lostForWantOfBuffer));
+    qInfo(
+        "soak: %d sets in %.0f s (%.2f a second), %d failed; %lld incomplete frames skipped "
+        "(%.2f per set); %llu frames lost for want of a buffer",
+        pages.sets, elapsed, pages.sets / elapsed, pages.failures, qlonglong(pages.skipped),
+        pages.sets > 0 ? double(pages.skipped) / pages.sets : 0.0,
+        qulonglong(counts.lostForWantOfBuffer));
     QCOMPARE(cw.boxes.texts().join(" | "), QString());
     QCOMPARE(counts.lostForWantOfBuffer, uint64_t(0));
     timer.restart();
