@@ -172,7 +172,8 @@ private slots:
     void soakAtFullSize();
 
 private:
-    QString settings(const QByteArray& extra = {}, const QByteArray& board0 = {});
+    QString settings(const QByteArray& extra = {}, const QByteArray& board0 = {},
+                     const QByteArray& size = "Width=640\nHeight=480");
     QString grabCodeText(int code) const { return QStringLiteral("(%1)").arg(code); }
 
     QTemporaryDir m_dir;
@@ -217,12 +218,12 @@ void TestGenICamGigE::cleanup() {
         fake->kill();
 }
 
-QString TestGenICamGigE::settings(const QByteArray& extra, const QByteArray& board0) {
+QString TestGenICamGigE::settings(const QByteArray& extra, const QByteArray& board0,
+                                  const QByteArray& size) {
     const QByteArray cameras0 =
         board0.isEmpty() ? "Camera0=127.0.0.11\nCamera1=127.0.0.12\n" : board0;
     return writeTextFile(m_dir, "gige.ini",
-                         "[Rig]\nSource=GenICam\nWidth=640\nHeight=480\nExposure=10000\n"
-                         "GrabTimeout=" +
+                         "[Rig]\nSource=GenICam\n" + size + "\nExposure=10000\nGrabTimeout=" +
                              QByteArray::number(GrabTimeoutMs) + "\n" + extra + "\n[Board0]\n" +
                              cameras0 + "[Board1]\nCamera0=127.0.0.13\nCamera1=127.0.0.14\n");
 }
@@ -442,7 +443,7 @@ void TestGenICamGigE::soakAtFullSize() {
     if (seconds <= 0)
         QSKIP("set YOL_GIGE_SOAK_SECONDS to run the soak");
     CameraWindow cw;
-    cw.load(settings("Width=2048\nHeight=1536"));
+    cw.load(settings({}, {}, "Width=2048\nHeight=1536"));
     QCOMPARE(cw.boxes.texts().join(" | "), QString());
     SkippedOnPages pages;
     cw.w().addFrameSetObserver(&pages);
