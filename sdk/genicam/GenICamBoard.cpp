@@ -184,7 +184,12 @@ int32_t GenICamBoard::Rig::fillPages(YolImage& image) {
         return err::ImageNotSetUp;
     for (int page = 0; page < 2 && page < image.PageCount(); ++page) {
         const genicam::FrameView& frame = cameras[page].frame();
-        copyFrame(frame, image.writablePage(page), applied, row);
+        // A Mono8 frame laid out as a page is shown from the camera's buffer itself.
+        QImage lent = applied.binarizeMode == 1 ? QImage() : cameras[page].lendFrame();
+        if (!lent.isNull())
+            image.writablePage(page) = std::move(lent);
+        else
+            copyFrame(frame, image.writablePage(page), applied, row);
         image.setFrameInfo(page, FrameInfo{frame.frameId, frame.startNs, frame.skipped});
     }
     return err::Ok;

@@ -438,6 +438,7 @@ Camera::Taken Camera::take(ArvBuffer* buffer, std::atomic<int>& incomplete, Fram
         return Taken::Failed;
     }
     view.skipped = incomplete.load();
+    view.buffer = buffer;
     m_held = buffer;
     out = view;
     return Taken::Held;
@@ -454,7 +455,7 @@ int32_t Camera::capture(TimePoint deadline, const std::function<bool()>& goesOn,
     // A buffer that the stream holds now is a frame being filled, begun before the capture.
     gint input = 0, output = 0;
     arv_stream_get_n_buffers(m_stream, &input, &output);
-    const int filling = std::max(0, m_buffers - input - output);
+    const int filling = std::max(0, m_buffers - input - output - m_lent.load());
     m_acceptAny = !m_seenAny && filling == 0;
     m_acceptAfter = m_seenAny ? advanced(m_lastSeen, filling) : uint64_t(filling);
     int32_t triggerFailure = err::Ok;
@@ -514,6 +515,24 @@ void Camera::returnFrame() {
     if (m_held)
         arv_stream_push_buffer(m_stream, m_held);
     m_held = nullptr;
+}
+
+void Camera::lendFrame(ArvBuffer* buffer) {
+    YOL_OWNED();
+    if (!buffer || buffer != m_held)
+        return;
+    m_held = nullptr;
+    m_lent.fetch_add(1);
+}
+
+void Camera::takeBack(ArvBuffer* buffer) {
+    YOL_OWNED();
+    // A page let go of its buffer before the camera heard it was lent: it is simply no longer held.
+    if (buffer == m_held)
+        m_held = nullptr;
+    else
+        m_lent.fetch_sub(1);
+    arv_stream_push_buffer(m_stream, buffer);
 }
 
 uint64_t Camera::underruns() {

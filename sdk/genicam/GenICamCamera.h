@@ -35,8 +35,9 @@ struct FrameView {
     int height = 0;
     std::size_t stride = 0;
     uint64_t frameId = 0;
-    int64_t startNs = 0;  // when it began, on the host's monotonic clock
-    int skipped = 0;      // incomplete frames of the capture before it
+    int64_t startNs = 0;          // when it began, on the host's monotonic clock
+    int skipped = 0;              // incomplete frames of the capture before it
+    ArvBuffer* buffer = nullptr;  // the stream's buffer that holds it
 };
 
 class Camera {
@@ -80,6 +81,13 @@ public:
     int32_t capture(TimePoint deadline, const std::function<bool()>& goesOn,
                     std::atomic<int>& incomplete, FrameView& out);
     void returnFrame();
+    // A page shows the held frame's buffer `buffer` itself: the camera no longer holds it, and
+    // it stays out of the stream until takeBack(). A buffer already taken back is left alone.
+    void lendFrame(ArvBuffer* buffer);
+    void takeBack(ArvBuffer* buffer);
+    // Whether a page may show a buffer itself: half of the buffers at most are out of the stream
+    // for pages. Any thread, once the stream has started.
+    bool mayLend() const { return m_lent.load() < m_buffers / 2; }
     // Puts delivered frames back into the stream between captures, so that none waits for want
     // of a buffer while nothing captures.
     void recycle();
@@ -145,6 +153,7 @@ private:
     int m_offsetNext = 0;
 
     ArvBuffer* m_held = nullptr;
+    std::atomic<int> m_lent{0};  // buffers that pages show
     uint64_t m_incompleteTotal = 0;
 };
 

@@ -40,11 +40,42 @@ struct OwnedCamera::Shared {
     std::string claimKey;  // the camera's hold, once open
     uint64_t claimToken = 0;
     std::atomic<bool> probing{false};
+    bool heldLent = false;  // a page shows the held frame's buffer
+
+    // Buffers that pages let go of, for the owner thread to take back; once the stream is gone,
+    // they are freed at once.
+    std::mutex lentMutex;
+    std::vector<ArvBuffer*> returned;
+    bool streamGone = false;
+
+    static void pageGone(void* lent);
+    void takeBackReturned() {
+        std::vector<ArvBuffer*> back;
+        {
+            std::lock_guard lock(lentMutex);
+            back.swap(returned);
+        }
+        for (ArvBuffer* buffer : back)
+            camera.takeBack(buffer);
+    }
+    void release() {
+        std::vector<ArvBuffer*> back;
+        {
+            std::lock_guard lock(lentMutex);
+            streamGone = true;
+            back.swap(returned);
+        }
+        camera.release();
+        // Out of any stream, a buffer is no camera's: it is freed like any object.
+        for (ArvBuffer* buffer : back)
+            g_object_unref(buffer);
+    }
 
     void capture(uint64_t capture, TimePoint deadline) {
         const auto goesOn = [&] { return generation.load() == capture; };
         if (!goesOn())
             return;
+        takeBackReturned();
         FrameView frame;
         const int32_t result = camera.capture(deadline, goesOn, incomplete, frame);
         const bool held = result == err::Ok && frame.pixels;
@@ -67,6 +98,29 @@ struct OwnedCamera::Shared {
     }
 };
 
+namespace {
+
+// What a page that shows a buffer keeps of it.
+struct LentBuffer {
+    std::shared_ptr<void> shared;  // the camera's Shared, alive while the page is
+    ArvBuffer* buffer;
+};
+
+}  // namespace
+
+void OwnedCamera::Shared::pageGone(void* lent) {
+    std::unique_ptr<LentBuffer> page(static_cast<LentBuffer*>(lent));
+    auto* shared = static_cast<Shared*>(page->shared.get());
+    {
+        std::lock_guard lock(shared->lentMutex);
+        if (!shared->streamGone) {
+            shared->returned.push_back(page->buffer);
+            return;
+        }
+    }
+    g_object_unref(page->buffer);
+}
+
 OwnedCamera::OwnedCamera() = default;
 
 OwnedCamera::~OwnedCamera() {
@@ -76,7 +130,10 @@ OwnedCamera::~OwnedCamera() {
 int32_t OwnedCamera::open(const std::string& name, const CameraSetup& setup) {
     beginRelease();
     m_shared = std::make_shared<Shared>();
-    m_thread = std::make_unique<OwnerThread>([shared = m_shared] { shared->camera.recycle(); });
+    m_thread = std::make_unique<OwnerThread>([shared = m_shared] {
+        shared->takeBackReturned();
+        shared->camera.recycle();
+    });
     m_shared->camera.bindOwner(m_thread->id());
     Shared* shared = m_shared.get();
     const int32_t code = call(
@@ -209,18 +266,42 @@ void OwnedCamera::endCapture() {
     if (!m_shared)
         return;
     m_frame = FrameView{};
-    bool held = false;
+    bool held = false, lent = false;
+    ArvBuffer* buffer = nullptr;
     {
         std::lock_guard lock(m_shared->mutex);
         if (m_shared->outcome == Outcome::Idle)
             return;
         held = m_shared->outcome == Outcome::Held;
+        lent = m_shared->heldLent;
+        buffer = m_shared->frame.buffer;
         m_shared->outcome = Outcome::Idle;
         m_shared->frame = FrameView{};
+        m_shared->heldLent = false;
     }
     m_shared->generation.fetch_add(1);
-    if (held)
+    if (held && lent)
+        m_thread->post([shared = m_shared, buffer] { shared->camera.lendFrame(buffer); });
+    else if (held)
         m_thread->post([shared = m_shared] { shared->camera.returnFrame(); });
+}
+
+QImage OwnedCamera::lendFrame() {
+    const FrameView& f = m_frame;
+    // A page's rows start on 4-byte boundaries.
+    const std::size_t pageStride = (std::size_t(f.width) + 3) & ~std::size_t(3);
+    if (!m_thread || !f.pixels || f.format != ARV_PIXEL_FORMAT_MONO_8 || f.stride != pageStride ||
+        reinterpret_cast<std::uintptr_t>(f.pixels) % 4 != 0 || !m_shared->camera.mayLend())
+        return {};
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->outcome != Outcome::Held || m_shared->heldLent)
+            return {};
+        m_shared->heldLent = true;
+    }
+    auto* lent = new LentBuffer{m_shared, f.buffer};
+    return QImage(const_cast<uchar*>(f.pixels), f.width, f.height, qsizetype(f.stride),
+                  QImage::Format_Grayscale8, &Shared::pageGone, lent);
 }
 
 uint64_t OwnedCamera::underruns() const {
@@ -249,7 +330,7 @@ void OwnedCamera::beginRelease() {
             markReleasing(m_shared->claimKey, m_shared->claimToken, m_shared->camera.lost());
     }
     m_thread->post([shared = m_shared] {
-        shared->camera.release();
+        shared->release();
         {
             std::lock_guard lock(shared->mutex);
             shared->released = true;

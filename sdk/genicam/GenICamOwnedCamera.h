@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "GenICamCamera.h"
+#include "GenICamCamera.h"  // Aravis and GLib before any Qt header
+
+#include <QImage>
 
 namespace yol::genicam {
 
@@ -52,6 +54,10 @@ public:
     int32_t verdictNow() const;
     // Ends the capture in progress, if any, and gives its frame back to the stream.
     void endCapture();
+    // The held Mono8 frame as a page of its own, without a copy, where its rows are laid out as a
+    // page's and the stream can spare the buffer; a null image otherwise. The buffer goes back to
+    // the stream when the last copy of the image is gone, whichever thread drops it.
+    QImage lendFrame();
 
     // Frames lost for want of a buffer and incomplete frames skipped, as of the last capture.
     uint64_t underruns() const;

@@ -258,6 +258,7 @@ private slots:
     void binarizesLikeTheSimulatedRig_data();
     void binarizesLikeTheSimulatedRig();
     void noGrowthOverAThousandCaptures();
+    void pagesKeptLongKeepTheirPixels();
     void cameraSetupReachesTheCameras_data();
     void cameraSetupReachesTheCameras();
     void cameraRefusesItsSetup_data();
@@ -303,8 +304,13 @@ void TestGenICamBoard::openAndClose() {
     QVERIFY(yol::genicam::liveFrameBuffers() > 0);
 
     rig.forEachBoard([](YolVideo& board) { board.Close(); });
-    QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
     QVERIFY(!yol::genicam::heldDevice(cameraName(1)));
+    // The pages may still show the cameras' buffers themselves: those go with the pages.
+    for (YolImage& image : rig.images)
+        image = YolImage();
+    QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+    for (YolImage& image : rig.images)
+        image.PageCount(2);
     // Closed cameras can be opened again, by the same boards.
     rig.forEachBoard([](YolVideo& board) { board.Open(); });
     QCOMPARE(rig.setUp(), 0);
@@ -639,7 +645,34 @@ void TestGenICamBoard::noGrowthOverAThousandCaptures() {
     }
     QCOMPARE(yol::genicam::liveFrameBuffers(), buffers);
     rig.forEachBoard([](YolVideo& board) { board.Close(); });
+    // What the panes and the pages still show goes with them.
+    for (QImage& page : shown)
+        page = QImage();
+    for (YolImage& image : rig.images)
+        image = YolImage();
     QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+}
+
+void TestGenICamBoard::pagesKeptLongKeepTheirPixels() {
+    // A recorder or a monitor may keep pages for a while; a page that shows a camera's buffer
+    // itself keeps it out of the stream until the last copy is gone, and captures go on meanwhile.
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=100");
+    QCOMPARE(rig.setUp(), 0);
+    const int buffers = yol::genicam::liveFrameBuffers();
+    std::vector<std::pair<QImage, QImage>> kept;  // a page as handed out, and a deep copy of it
+    // More captures than the streams have buffers.
+    for (int capture = 0; capture < 80; ++capture) {
+        rig.grabAll();
+        for (int k = 1; k <= 4; ++k) {
+            const QImage& page = rig.page(k);
+            kept.emplace_back(page, page.copy());
+        }
+    }
+    for (const auto& [page, copy] : kept)
+        QCOMPARE(page, copy);
+    kept.clear();
+    rig.grabAll();
+    QCOMPARE(yol::genicam::liveFrameBuffers(), buffers);
 }
 
 void TestGenICamBoard::cameraSetupReachesTheCameras_data() {
