@@ -24,7 +24,7 @@ constexpr auto SilenceBeforeProbe = milliseconds(300);
 // Buffers: enough for the frames of this long at the camera's rate (those Aravis holds while
 // their packets come, those delivered and not yet put back, the one a capture holds), within a
 // memory bound per camera.
-constexpr double BufferedSeconds = 0.25;
+constexpr double BufferedSeconds = 0.5;
 constexpr int MinBuffers = 8;
 constexpr int MaxBuffers = 512;
 constexpr std::size_t BufferMemory = std::size_t(128) << 20;

@@ -85,9 +85,9 @@ public:
     // it stays out of the stream until takeBack(). A buffer already taken back is left alone.
     void lendFrame(ArvBuffer* buffer);
     void takeBack(ArvBuffer* buffer);
-    // Whether a page may show a buffer itself: half of the buffers at most are out of the stream
-    // for pages. Any thread, once the stream has started.
-    bool mayLend() const { return m_lent.load() < m_buffers / 2; }
+    // Whether a page may show a buffer itself: a quarter of the buffers at most are out of the
+    // stream for pages. Any thread, once the stream has started.
+    bool mayLend() const { return m_lent.load() < m_buffers / 4; }
     // Puts delivered frames back into the stream between captures, so that none waits for want
     // of a buffer while nothing captures.
     void recycle();

@@ -462,6 +462,12 @@ void TestGenICamGigE::soakAtFullSize() {
         pages.sets, elapsed, pages.sets / elapsed, pages.failures, qlonglong(pages.skipped),
         pages.sets > 0 ? double(pages.skipped) / pages.sets : 0.0,
         qulonglong(counts.lostForWantOfBuffer));
+    for (const YolVideo* board : {&cw.w().YolVideo1, &cw.w().YolVideo2})
+        for (int page = 0; page < 2; ++page)
+            qInfo("channel %d: %llu incomplete frames skipped, %llu lost for want of a buffer",
+                  2 * board->board() + page + 1,
+                  qulonglong(board->streamCounts(page).incompleteFrames),
+                  qulonglong(board->streamCounts(page).lostForWantOfBuffer));
     QCOMPARE(cw.boxes.texts().join(" | "), QString());
     QCOMPARE(counts.lostForWantOfBuffer, uint64_t(0));
     timer.restart();
