@@ -438,7 +438,8 @@ void TestGenICamGigE::boardZeroTriggerSkew() {
 
 void TestGenICamGigE::soakAtFullSize() {
     // Free-run on the four cameras at 2048 x 1536 for as long as YOL_GIGE_SOAK_SECONDS says: no
-    // capture may fail, and no frame may be lost for want of a buffer.
+    // capture may fail, and no frame may be lost for want of a buffer. Beyond five minutes QtTest's
+    // own limit must be raised too (QTEST_FUNCTION_TIMEOUT, in ms).
     const int seconds = qEnvironmentVariableIntValue("YOL_GIGE_SOAK_SECONDS");
     if (seconds <= 0)
         QSKIP("set YOL_GIGE_SOAK_SECONDS to run the soak");
