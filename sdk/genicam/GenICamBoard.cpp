@@ -281,6 +281,7 @@ bool GenICamBoard::busy() {
     Rig& r = *m_rig;
     if (!r.capturing)
         return false;
+    r.detail.clear();
     bool complete = true;
     for (int page = 0; page < 2; ++page) {
         int32_t code = err::Ok;
@@ -310,6 +311,7 @@ bool GenICamBoard::busy() {
 int32_t GenICamBoard::wait() {
     Rig& r = *m_rig;
     if (!r.capturing) {
+        // The outcome busy() saw, with its detail.
         const int32_t result = r.lastResult;
         r.lastResult = err::Ok;
         return result;
@@ -326,6 +328,7 @@ int32_t GenICamBoard::wait() {
 }
 
 void GenICamBoard::abort() {
+    m_rig->detail.clear();
     m_rig->dropFrames();
     m_rig->lastResult = err::Ok;
 }
