@@ -473,6 +473,8 @@ void TestGenICamBoard::cameraThatDeliversNothingTimesOut() {
     YolVideo& board = *rig.boards[1];
     QCOMPARE(codeOf([&] { board.Grab(rig.images[1]); }), err::CameraTimeout);
     QCOMPARE(board.GetLastError(), err::CameraTimeout);
+    QCOMPARE(board.LastErrorDetail(),
+             QStringLiteral("channel 3 (fake:YOL-T3): no frame within GrabTimeout"));
     // Neither page changed, though the board's other camera delivered its frame.
     QCOMPARE(rig.page(3), before[0]);
     QCOMPARE(rig.page(4), before[1]);
