@@ -23,6 +23,13 @@ struct CaptureParams {
     int32_t triggerMode = 1;  // 1: internal (software), 2: external
 };
 
+// A camera's stream since Open: frames lost because no buffer was free for them, and incomplete
+// frames that captures skipped (the sum of the `skipped` its pages carried, failed captures too).
+struct StreamCounts {
+    uint64_t lostForWantOfBuffer = 0;
+    uint64_t incompleteFrames = 0;
+};
+
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
@@ -44,6 +51,12 @@ public:
     // What the last failure was, in words a log line can carry beside its code, such as
     // "channel 3 (fake:B0C1): no camera answers"; empty when there is nothing to add to the code.
     virtual QString failureDetail() const { return {}; }
+
+    // The counts of the camera of `page` (0 or 1); zero for a source without streams.
+    virtual StreamCounts streamCounts(int page) const {
+        (void)page;
+        return {};
+    }
 };
 
 }  // namespace yol

@@ -15,9 +15,11 @@ YolVideo::~YolVideo() {
         m_source->close();
 }
 
-void YolVideo::fail(int32_t code) {
+void YolVideo::fail(int32_t code, const FrameSource* source) {
+    if (!source)
+        source = m_source.get();
     m_lastError = code;
-    m_lastErrorDetail = m_source ? m_source->failureDetail() : QString();
+    m_lastErrorDetail = source ? source->failureDetail() : QString();
     throw YolError(code);
 }
 
@@ -58,7 +60,7 @@ void YolVideo::Open() {
         CaptureParams initial;
         code = source->open(settings, initial);
         if (code != 0)
-            fail(code);
+            fail(code, source.get());
         m_params = initial;
         m_skewToleranceUs = settings.skewToleranceUs;
         m_source = std::move(source);

@@ -53,12 +53,16 @@ public:
     const yol::CaptureParams& params() const { return m_params; }
     // The within-set skew the settings file accepts, in µs (its SkewTolerance key).
     int skewToleranceUs() const { return m_skewToleranceUs; }
+    // The stream counts of the camera of `page` (0 or 1); zero while closed or on the simulator.
+    yol::StreamCounts streamCounts(int page) const {
+        return m_source ? m_source->streamCounts(page) : yol::StreamCounts{};
+    }
 
 private:
     template <typename F>
     auto run(F&& body);
     void requireOpen();
-    void fail(int32_t code);
+    void fail(int32_t code, const yol::FrameSource* source = nullptr);
     void setParam(int32_t yol::CaptureParams::*field, int32_t value, int32_t min, int32_t max);
     void setSetupParam(int32_t yol::CaptureParams::*field, int32_t value, int32_t min, int32_t max);
 

@@ -1,10 +1,11 @@
 // A board of two GenICam cameras; see GenICamBoard.h.
-#include "GenICamCamera.h"  // Aravis and GLib before any Qt header
+#include "GenICamOwnedCamera.h"  // Aravis and GLib before any Qt header
 
 #include <vector>
 
 #include "Binarize.h"
 #include "ErrorCodes.h"
+#include "FrameInfo.h"
 #include "GenICamBoard.h"
 #include "GenICamPixels.h"
 #include "GenICamSettings.h"
@@ -14,29 +15,14 @@ namespace yol {
 
 using genicam::Camera;
 using genicam::CameraSetup;
-
-struct GenICamBoard::Rig {
-    Camera cameras[2];
-    GenICamSettings keys;
-    QSize size;
-    int grabTimeoutMs = 0;
-    CaptureParams applied;
-    bool capturing = false;
-    YolImage* target = nullptr;
-    Camera::TimePoint deadline;
-    int32_t lastResult = 0;    // of a capture that busy() saw end, for the wait that follows
-    std::vector<uint8_t> row;  // one row's top 8 bits, before binarization
-
-    int32_t openCameras(const BoardSettings& settings);
-    int32_t applyToCameras(const CaptureParams& params, bool all);
-    int32_t finish(int32_t code);
-    int32_t fillPages(YolImage& image);
-    int32_t endWithoutFrame(Camera& camera);
-    void dropFrames();
-    void closeCameras();
-};
+using genicam::OwnedCamera;
+using Outcome = OwnedCamera::Outcome;
 
 namespace {
+
+// Past a capture's deadline, how long the window's thread waits for a camera's owner thread to end
+// the capture (it may be inside a command that Aravis is still retrying).
+constexpr auto OutcomeGrace = std::chrono::milliseconds(400);
 
 void copyFrame(const genicam::FrameView& frame, QImage& page, const CaptureParams& params,
                std::vector<uint8_t>& row) {
@@ -62,58 +48,121 @@ CameraSetup setupOf(const BoardSettings& settings, const GenICamSettings& keys) 
     return setup;
 }
 
-template <typename F>
-int32_t onBoth(Camera (&cameras)[2], F&& step) {
-    for (Camera& camera : cameras)
-        if (const int32_t code = step(camera); code != err::Ok)
-            return code;
-    return err::Ok;
+// What a camera's failure code means, for a log line beside it.
+QString whatFailed(int32_t code) {
+    switch (code) {
+        case err::CameraNotFound:
+            return QStringLiteral("camera not found");
+        case err::CameraAccessDenied:
+            return QStringLiteral(
+                "access denied: another program or channel holds the camera, "
+                "or it refused a write");
+        case err::CameraFeatureMissing:
+            return QStringLiteral("the camera lacks a feature it needs");
+        case err::CameraTimeout:
+            return QStringLiteral("no frame within GrabTimeout");
+        case err::CameraIncompleteFrame:
+            return QStringLiteral("only incomplete frames within GrabTimeout");
+        case err::CameraDisconnected:
+            return QStringLiteral("the camera was disconnected or stopped answering");
+        case err::CameraValueRejected:
+            return QStringLiteral("the camera does not take a size or value");
+        default:
+            return QStringLiteral("camera error");
+    }
 }
 
 }  // namespace
+
+struct GenICamBoard::Rig {
+    int board = 0;
+    OwnedCamera cameras[2];
+    GenICamSettings keys;
+    QSize size;
+    int grabTimeoutMs = 0;
+    CaptureParams applied;
+    bool capturing = false;
+    YolImage* target = nullptr;
+    Camera::TimePoint deadline;
+    int32_t lastResult = 0;    // of a capture that busy() saw end, for the wait that follows
+    std::vector<uint8_t> row;  // one row's top 8 bits, before binarization
+    QString detail;            // of the last failure
+
+    // Runs `step` on each camera, one after the other; the first failure is kept with its channel.
+    template <typename F>
+    int32_t onBoth(F&& step) {
+        for (int page = 0; page < 2; ++page)
+            if (const int32_t code = step(cameras[page]); code != err::Ok)
+                return failed(page, code);
+        return err::Ok;
+    }
+    // Sends the same setting to both cameras.
+    int32_t changeBoth(const std::function<int32_t(Camera&)>& setting) {
+        return onBoth([&](OwnedCamera& c) { return c.change(setting); });
+    }
+    int32_t failed(int page, int32_t code);
+    int32_t openCameras(const BoardSettings& settings);
+    int32_t applyToCameras(const CaptureParams& params, bool all);
+    int32_t finish(int32_t code);
+    int32_t fillPages(YolImage& image);
+    void dropFrames();
+    void closeCameras();
+};
+
+int32_t GenICamBoard::Rig::failed(int page, int32_t code) {
+    detail = QStringLiteral("channel %1 (%2): %3")
+                 .arg(2 * board + page + 1)
+                 .arg(keys.camera[page], whatFailed(code));
+    return code;
+}
 
 int32_t GenICamBoard::Rig::openCameras(const BoardSettings& settings) {
     const CameraSetup setup = setupOf(settings, keys);
     for (int page = 0; page < 2; ++page) {
         const int32_t code = cameras[page].open(keys.camera[page].toStdString(), setup);
         if (code != err::Ok)
-            return code;
+            return failed(page, code);
     }
     // Without a size in the file the pages take the first camera's own, and the second follows.
     int width = 0, height = 0;
     if (const int32_t code = cameras[0].size(width, height); code != err::Ok)
-        return code;
+        return failed(0, code);
     size = QSize(settings.widthGiven ? settings.width : width,
                  settings.heightGiven ? settings.height : height);
-    return onBoth(cameras, [&](Camera& c) { return c.startStream(size.width(), size.height()); });
+    return onBoth([&](OwnedCamera& c) { return c.startStream(size.width(), size.height()); });
 }
 
 int32_t GenICamBoard::Rig::applyToCameras(const CaptureParams& params, bool all) {
     if (all || params.exposure != applied.exposure) {
-        const int32_t code =
-            onBoth(cameras, [&](Camera& c) { return c.setExposure(params.exposure); });
-        if (code != err::Ok)
+        const int exposure = params.exposure;
+        if (const int32_t code = changeBoth([=](Camera& c) { return c.setExposure(exposure); });
+            code != err::Ok)
             return code;
         applied.exposure = params.exposure;
     }
     if (all || params.offset != applied.offset) {
         const double level = params.offset * keys.offsetScale;
-        const int32_t code = onBoth(cameras, [&](Camera& c) { return c.setBlackLevel(level); });
-        if (code != err::Ok)
+        if (const int32_t code = changeBoth([=](Camera& c) { return c.setBlackLevel(level); });
+            code != err::Ok)
             return code;
         applied.offset = params.offset;
     }
     if (all || params.triggerMode != applied.triggerMode) {
+        const int mode = params.triggerMode;
         const std::string line = keys.triggerLine.toStdString();
-        const int32_t code =
-            onBoth(cameras, [&](Camera& c) { return c.setTrigger(params.triggerMode, line); });
-        if (code != err::Ok)
+        if (const int32_t code = changeBoth([=](Camera& c) { return c.setTrigger(mode, line); });
+            code != err::Ok)
             return code;
     }
-    // Sync mode 2: each camera's exposure goes out on the sync line, for board 1's trigger inputs.
-    if ((all || params.syncMode != applied.syncMode) && params.syncMode == 2) {
+    // Sync mode 2: each camera's exposure goes out on the sync line, for board 1's trigger
+    // inputs; leaving it, the line is an input again.
+    if (all || params.syncMode != applied.syncMode) {
         const std::string line = keys.syncLine.toStdString();
-        const int32_t code = onBoth(cameras, [&](Camera& c) { return c.setSyncOutput(line); });
+        int32_t code = err::Ok;
+        if (params.syncMode == 2)
+            code = changeBoth([=](Camera& c) { return c.setSyncOutput(line); });
+        else if (applied.syncMode == 2)
+            code = changeBoth([=](Camera& c) { return c.setLineInput(line); });
         if (code != err::Ok)
             return code;
     }
@@ -123,8 +172,8 @@ int32_t GenICamBoard::Rig::applyToCameras(const CaptureParams& params, bool all)
 }
 
 void GenICamBoard::Rig::dropFrames() {
-    for (Camera& camera : cameras)
-        camera.releaseFrame();
+    for (OwnedCamera& camera : cameras)
+        camera.endCapture();
     capturing = false;
     target = nullptr;
 }
@@ -133,24 +182,27 @@ int32_t GenICamBoard::Rig::fillPages(YolImage& image) {
     const int bits = applied.binarizeMode == 1 ? 1 : 8;
     if (!image.hasFormat(size.width(), size.height(), bits))
         return err::ImageNotSetUp;
-    for (int page = 0; page < 2 && page < image.PageCount(); ++page)
-        copyFrame(cameras[page].frame(), image.writablePage(page), applied, row);
+    for (int page = 0; page < 2 && page < image.PageCount(); ++page) {
+        const genicam::FrameView& frame = cameras[page].frame();
+        // A Mono8 frame laid out as a page is shown from the camera's buffer itself.
+        QImage lent = applied.binarizeMode == 1 ? QImage() : cameras[page].lendFrame();
+        if (!lent.isNull())
+            image.writablePage(page) = std::move(lent);
+        else
+            copyFrame(frame, image.writablePage(page), applied, row);
+        image.setFrameInfo(page, FrameInfo{frame.frameId, frame.startNs, frame.skipped});
+    }
     return err::Ok;
-}
-
-// The capture's time is up and `camera` has no frame: the camera says why.
-int32_t GenICamBoard::Rig::endWithoutFrame(Camera& camera) {
-    return finish(camera.verdict());
 }
 
 void GenICamBoard::Rig::closeCameras() {
     dropFrames();
     // Both cameras are let go together, so a close costs one bounded wait, not one per camera.
-    for (Camera& camera : cameras)
-        camera.beginClose();
-    const auto deadline = Camera::Clock::now() + Camera::ReleaseWait;
-    for (Camera& camera : cameras)
-        camera.finishClose(deadline);
+    for (OwnedCamera& camera : cameras)
+        camera.beginRelease();
+    const auto deadline = OwnedCamera::releaseDeadline();
+    for (OwnedCamera& camera : cameras)
+        camera.finishRelease(deadline);
     size = QSize();
 }
 
@@ -161,7 +213,9 @@ int32_t GenICamBoard::Rig::finish(int32_t code) {
     return code;
 }
 
-GenICamBoard::GenICamBoard(int, std::shared_ptr<BoardLink>) : m_rig(std::make_unique<Rig>()) {}
+GenICamBoard::GenICamBoard(int board, std::shared_ptr<BoardLink>) : m_rig(std::make_unique<Rig>()) {
+    m_rig->board = board;
+}
 
 GenICamBoard::~GenICamBoard() {
     close();
@@ -170,6 +224,7 @@ GenICamBoard::~GenICamBoard() {
 int32_t GenICamBoard::open(const BoardSettings& settings, CaptureParams& initial) {
     close();
     Rig& r = *m_rig;
+    r.detail.clear();
     int32_t code = genicamSettingsFrom(settings.sourceKeys, r.keys);
     if (code == err::Ok)
         code = r.openCameras(settings);
@@ -177,10 +232,13 @@ int32_t GenICamBoard::open(const BoardSettings& settings, CaptureParams& initial
     initial.exposure = settings.exposure;
     initial.offset = settings.offset;
     initial.binarizeLevel = settings.binarizeLevel;
+    r.applied = CaptureParams{};
     if (code == err::Ok)
         code = r.applyToCameras(initial, true);
     if (code != err::Ok) {
+        const QString detail = r.detail;
         close();
+        r.detail = detail;
         return code;
     }
     r.grabTimeoutMs = settings.grabTimeout;
@@ -193,6 +251,7 @@ void GenICamBoard::close() {
 }
 
 int32_t GenICamBoard::apply(const CaptureParams& params) {
+    m_rig->detail.clear();
     return m_rig->applyToCameras(params, false);
 }
 
@@ -202,19 +261,18 @@ QSize GenICamBoard::pageSize() const {
 
 int32_t GenICamBoard::start(YolImage& image) {
     Rig& r = *m_rig;
+    r.detail.clear();
     if (r.capturing)
         return err::CaptureInProgress;
     r.lastResult = err::Ok;
-    // Frames that began before this moment belong to an earlier trigger. Both cameras are
-    // triggered back to back, before anything waits.
-    const uint64_t startNs = Camera::hostTimeNs();
-    if (const int32_t code = onBoth(r.cameras, [&](Camera& c) { return c.arm(startNs); });
+    // Both cameras are armed back to back, before anything waits.
+    r.deadline = Camera::Clock::now() + std::chrono::milliseconds(r.grabTimeoutMs);
+    if (const int32_t code = r.onBoth([&](OwnedCamera& c) { return c.arm(r.deadline); });
         code != err::Ok) {
         r.dropFrames();
         return code;
     }
     r.target = &image;
-    r.deadline = Camera::Clock::now() + std::chrono::milliseconds(r.grabTimeoutMs);
     r.capturing = true;
     return err::Ok;
 }
@@ -223,24 +281,27 @@ bool GenICamBoard::busy() {
     Rig& r = *m_rig;
     if (!r.capturing)
         return false;
+    r.detail.clear();
     bool complete = true;
-    for (Camera& camera : r.cameras) {
-        const Camera::Frame frame = camera.poll();
-        if (frame == Camera::Frame::Failed) {
-            r.lastResult = r.finish(camera.failure());
+    for (int page = 0; page < 2; ++page) {
+        int32_t code = err::Ok;
+        const Outcome outcome = r.cameras[page].outcome(code);
+        if (outcome == Outcome::Failed) {
+            r.lastResult = r.finish(r.failed(page, code));
             return false;
         }
-        complete = complete && frame == Camera::Frame::Held;
+        complete = complete && outcome == Outcome::Held;
     }
     if (complete) {
         r.lastResult = r.finish(err::Ok);
         return false;
     }
-    if (Camera::Clock::now() < r.deadline)
+    if (Camera::Clock::now() < r.deadline + OutcomeGrace)
         return true;
-    for (Camera& camera : r.cameras) {
-        if (camera.poll() == Camera::Frame::Waiting) {
-            r.lastResult = r.endWithoutFrame(camera);
+    for (int page = 0; page < 2; ++page) {
+        int32_t code = err::Ok;
+        if (r.cameras[page].outcome(code) == Outcome::Waiting) {
+            r.lastResult = r.finish(r.failed(page, r.cameras[page].verdictNow()));
             break;
         }
     }
@@ -250,23 +311,37 @@ bool GenICamBoard::busy() {
 int32_t GenICamBoard::wait() {
     Rig& r = *m_rig;
     if (!r.capturing) {
+        // The outcome busy() saw, with its detail.
         const int32_t result = r.lastResult;
         r.lastResult = err::Ok;
         return result;
     }
-    for (Camera& camera : r.cameras) {
-        const Camera::Frame frame = camera.waitUntil(r.deadline);
-        if (frame == Camera::Frame::Failed)
-            return r.finish(camera.failure());
-        if (frame == Camera::Frame::Waiting)
-            return r.endWithoutFrame(camera);
+    for (int page = 0; page < 2; ++page) {
+        int32_t code = err::Ok;
+        const Outcome outcome = r.cameras[page].waitOutcome(r.deadline + OutcomeGrace, code);
+        if (outcome == Outcome::Failed)
+            return r.finish(r.failed(page, code));
+        if (outcome == Outcome::Waiting)
+            return r.finish(r.failed(page, r.cameras[page].verdictNow()));
     }
     return r.finish(err::Ok);
 }
 
 void GenICamBoard::abort() {
+    m_rig->detail.clear();
     m_rig->dropFrames();
     m_rig->lastResult = err::Ok;
+}
+
+QString GenICamBoard::failureDetail() const {
+    return m_rig->detail;
+}
+
+StreamCounts GenICamBoard::streamCounts(int page) const {
+    if (page < 0 || page > 1)
+        return {};
+    const OwnedCamera& camera = m_rig->cameras[page];
+    return StreamCounts{camera.underruns(), camera.incompleteFrames()};
 }
 
 }  // namespace yol

@@ -1,7 +1,7 @@
 // A board whose two channels are GenICam cameras (GigE Vision, USB3 Vision, or Aravis's in-process
-// fake), driven through Aravis. Both cameras of a board deliver one frame each per capture, and the
-// two pages are written together, on the caller's thread, when the capture ends in busy() or
-// wait().
+// fake), driven through Aravis, each camera by a thread of its own. Both cameras of a board deliver
+// one frame each per capture, and the two pages are written together, on the caller's thread, when
+// the capture ends in busy() or wait().
 #pragma once
 
 #include <memory>
@@ -27,6 +27,9 @@ public:
     bool busy() override;
     int32_t wait() override;
     void abort() override;
+
+    QString failureDetail() const override;
+    StreamCounts streamCounts(int page) const override;
 
 private:
     struct Rig;  // the cameras and the capture in progress, behind Aravis's headers

@@ -1,12 +1,13 @@
-// One GenICam camera on Aravis; see GenICamCamera.h.
+// One GenICam camera on Aravis, driven by its owner thread; see GenICamCamera.h.
 #include "GenICamCamera.h"
 
 #include <algorithm>
-#include <mutex>
+#include <cmath>
 
 #include "ErrorCodes.h"
+#include "GenICamCameraOpening.h"
 #include "GenICamErrors.h"
-#include "GenICamInterfaces.h"
+#include "GenICamOwnerThread.h"
 #include "GenICamPixels.h"
 #include "GenICamRegistry.h"
 #include "GigELink.h"
@@ -16,46 +17,23 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Enough for the stream to go on filling while a capture holds one frame and one waits.
-constexpr int FrameBuffers = 4;
-// Waits are cut into slices so that a lost connection ends them early.
+// Waits are cut into slices so that an aborted capture ends early.
 constexpr auto WaitSlice = milliseconds(20);
-// How long a camera at an address has to answer before it is taken as not there.
-constexpr auto LocateTimeout = milliseconds(400);
-// How long a silent camera has to answer a register read at a capture's deadline.
-constexpr auto AnswerLimit = milliseconds(300);
-// How long an open waits for the same camera's release by an earlier close, when that camera
-// was not known lost.
-constexpr auto ClaimWait = milliseconds(500);
-// A device list younger than this serves the next lookup by id as it is.
-constexpr auto ListAge = milliseconds(1500);
-const std::string FakePrefix = "fake:";
-
-// Aravis's device list lives in the process and goes stale when a camera restarts or moves, so
-// every lookup by id starts from a fresh one; both boards' lookups of one Open share it.
-void refreshDeviceList() {
-    static std::mutex mutex;
-    static Camera::TimePoint last;
-    static bool done = false;
-    std::lock_guard lock(mutex);
-    const auto now = Camera::Clock::now();
-    if (done && now - last < ListAge)
-        return;
-    arv_update_device_list();
-    last = Camera::Clock::now();
-    done = true;
-}
-
-// The index of the device that `name` names in the device list, or -1.
-int deviceIndex(const std::string& name) {
-    const unsigned count = arv_get_n_devices();
-    for (unsigned i = 0; i < count; ++i) {
-        for (const char* id : {arv_get_device_id(i), arv_get_device_physical_id(i)})
-            if (id && name == id)
-                return int(i);
-    }
-    return -1;
-}
+// A camera silent this long during a capture is asked whether it still answers.
+constexpr auto SilenceBeforeProbe = milliseconds(300);
+// Buffers: enough for the frames of this long at the camera's rate (those Aravis holds while
+// their packets come, those delivered and not yet put back, the one a capture holds), within a
+// memory bound per camera.
+constexpr double BufferedSeconds = 0.5;
+constexpr int MinBuffers = 8;
+constexpr int MaxBuffers = 512;
+constexpr std::size_t BufferMemory = std::size_t(128) << 20;
+// On a link that never resends a packet, how long a frame with packets missing is kept waiting
+// for its last packets (they may only come out of order) before it is handed up incomplete.
+constexpr guint NoResendRetentionUs = 20000;
+// The bootstrap register of a GigE Vision camera's command capabilities, and its packet resend bit.
+constexpr guint64 GvcpCapability = 0x0934;
+constexpr guint32 PacketResendCapable = 1u << 2;
 
 bool hasFeature(ArvCamera* camera, const char* feature) {
     return arv_device_is_feature_available(arv_camera_get_device(camera), feature, nullptr);
@@ -69,111 +47,68 @@ bool offersFormat(ArvCamera* camera, ArvPixelFormat format, GError** error) {
     return offered;
 }
 
+// Frame ids count up; a GigE Vision 1 camera's 16-bit ids wrap from 65535 to 1.
+bool isNewer(uint64_t id, uint64_t than) {
+    if (id > than)
+        return true;
+    return than <= 0xffff && than - id > 0x8000;
+}
+
+uint64_t advanced(uint64_t id, int by) {
+    const uint64_t next = id + uint64_t(by);
+    return id <= 0xffff && next > 0xffff ? next - 0xffff : next;
+}
+
+int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
-uint64_t Camera::hostTimeNs() {
-    // The clock Aravis stamps a buffer's arrival with.
-    return uint64_t(g_get_real_time()) * 1000u;
-}
+#define YOL_OWNED() checkOwner(m_owner, __func__)
 
-int32_t Camera::openFake(const std::string& name, int fakeFrameRate, Claim& claim) {
-    if (!claim.take(name))
-        return err::CameraAccessDenied;
-    GError* error = nullptr;
-    ArvDevice* device = arv_fake_device_new(name.substr(FakePrefix.size()).c_str(), &error);
-    if (!device)
-        return error ? takeCode(error) : err::CameraNotFound;
-    // The fake follows its trigger frequency while triggered and its frame rate otherwise.
-    const double rate = fakeFrameRate > 0 ? fakeFrameRate : 1000.0;
-    arv_fake_camera_set_trigger_frequency(arv_fake_device_get_fake_camera(ARV_FAKE_DEVICE(device)),
-                                          rate);
-    m_camera = arv_camera_new_with_device(device, &error);
-    g_object_unref(device);
-    if (m_camera)
-        arv_camera_set_frame_rate(m_camera, rate, &error);
-    return takeCode(error);
-}
-
-int32_t Camera::openGigE(const std::string& address, Claim& claim) {
-    // A GigE camera is one device whatever it is called: by id it is held as by its address.
-    if (!claim.take("gige:" + address))
-        return err::CameraAccessDenied;
-    std::string local;
-    if (const int32_t code = locateGigECamera(address, LocateTimeout, local); code != err::Ok)
-        return code;
-    m_localAddress = local;
-    GInetAddress* interfaceAddress = g_inet_address_new_from_string(local.c_str());
-    GInetAddress* deviceAddress = g_inet_address_new_from_string(address.c_str());
-    GError* error = nullptr;
-    ArvDevice* device = arv_gv_device_new(interfaceAddress, deviceAddress, &error);
-    g_object_unref(interfaceAddress);
-    g_object_unref(deviceAddress);
-    if (!device)
-        return error ? takeCode(error) : err::CameraNotFound;
-    // Another program holds the camera: every write would be refused.
-    if (!arv_gv_device_is_controller(ARV_GV_DEVICE(device))) {
-        g_object_unref(device);
-        return err::CameraAccessDenied;
-    }
-    m_camera = arv_camera_new_with_device(device, &error);
-    g_object_unref(device);
-    return takeCode(error);
-}
-
-int32_t Camera::openById(const std::string& name, Claim& claim) {
-    refreshDeviceList();
-    const int index = deviceIndex(name);
-    if (index < 0)
-        return err::CameraNotFound;
-    const char* protocol = arv_get_device_protocol(unsigned(index));
-    const char* address = arv_get_device_address(unsigned(index));
-    if (protocol && std::string(protocol) == "GigEVision" && address && isIPv4Address(address))
-        return openGigE(address, claim);
-    const std::string id = arv_get_device_id(unsigned(index));
-    if (!claim.take("id:" + id))
-        return err::CameraAccessDenied;
-    GError* error = nullptr;
-    m_camera = arv_camera_new(id.c_str(), &error);
-    return takeCode(error);
-}
-
-int32_t Camera::openDevice(const std::string& name, int fakeFrameRate) {
-    Claim claim;
-    int32_t code = err::CameraNotFound;
-    if (name.rfind(FakePrefix, 0) == 0)
-        code = openFake(name, fakeFrameRate, claim);
-    else if (!deviceInterfacesEnabled())
-        return err::CameraNotFound;
-    else if (isIPv4Address(name))
-        code = openGigE(name, claim);
-    else
-        code = openById(name, claim);
-    if (code == err::Ok && m_camera) {
-        attachDevice(claim.key, claim.token, arv_camera_get_device(m_camera));
-        m_commands = std::make_unique<CameraCommands>(m_camera, claim.key, claim.token);
-        return err::Ok;
-    }
-    if (m_camera)
-        g_object_unref(m_camera);
-    m_camera = nullptr;
-    if (claim.token != 0)
-        releaseCamera(claim.key, claim.token);
-    return code == err::Ok ? err::CameraNotFound : code;
-}
-
-bool Camera::Claim::take(const std::string& name) {
-    key = name;
-    return claimCamera(key, ClaimWait, token);
+void Camera::controlLost(ArvDevice*, gpointer self) {
+    static_cast<Camera*>(self)->m_lost.store(true);
 }
 
 int32_t Camera::open(const std::string& name, const CameraSetup& setup) {
-    close();
-    int32_t code = openDevice(name, setup.fakeFrameRate);
-    if (code == err::Ok)
-        code = configure(setup);
+    YOL_OWNED();
+    OpenedCamera opened;
+    if (const int32_t code = openCamera(name, setup.fakeFrameRate, opened); code != err::Ok)
+        return code;
+    m_camera = opened.camera;
+    m_claimKey = opened.claimKey;
+    m_claimToken = opened.claimToken;
+    m_localAddress = opened.localAddress;
+    m_lost.store(false);
+    m_lostHandler = g_signal_connect(arv_camera_get_device(m_camera), "control-lost",
+                                     G_CALLBACK(Camera::controlLost), this);
+    const int32_t code = configure(setup);
     if (code != err::Ok)
-        close();
+        release();
     return code;
+}
+
+void Camera::release() {
+    YOL_OWNED();
+    if (!m_camera)
+        return;
+    returnFrame();
+    if (m_acquiring && !m_lost.load())
+        arv_camera_stop_acquisition(m_camera, nullptr);
+    m_acquiring = false;
+    if (m_lostHandler != 0)
+        g_signal_handler_disconnect(arv_camera_get_device(m_camera), m_lostHandler);
+    m_lostHandler = 0;
+    // Dropping the stream stops its thread and frees the buffers it queues.
+    if (m_stream)
+        g_object_unref(m_stream);
+    m_stream = nullptr;
+    g_object_unref(m_camera);
+    m_camera = nullptr;
+    releaseCamera(m_claimKey, m_claimToken);
 }
 
 int32_t Camera::configure(const CameraSetup& setup) {
@@ -185,7 +120,7 @@ int32_t Camera::configure(const CameraSetup& setup) {
     GError* error = nullptr;
     arv_camera_set_acquisition_mode(m_camera, ARV_ACQUISITION_MODE_CONTINUOUS, &error);
     if (!error && !offersFormat(m_camera, m_format, &error))
-        return error ? takeCode(error) : err::CameraFeatureMissing;
+        return error ? answered(error) : err::CameraFeatureMissing;
     if (!error)
         arv_camera_set_pixel_format(m_camera, m_format, &error);
     if (!error && arv_camera_is_exposure_auto_available(m_camera, nullptr))
@@ -193,16 +128,16 @@ int32_t Camera::configure(const CameraSetup& setup) {
     if (!error)
         arv_camera_get_exposure_time_bounds(m_camera, &m_exposureMin, &m_exposureMax, &error);
     if (error)
-        return takeCode(error);
+        return answered(error);
     m_hasBlackLevel = arv_camera_is_black_level_available(m_camera, nullptr);
     if (m_hasBlackLevel)
         arv_camera_get_black_level_bounds(m_camera, &m_blackMin, &m_blackMax, &error);
     if (error)
-        return takeCode(error);
+        return answered(error);
     if (arv_camera_is_frame_rate_available(m_camera, nullptr)) {
-        const double rate = arv_camera_get_frame_rate(m_camera, nullptr);
-        if (rate > 0)
-            m_framePeriod = milliseconds(int(1000.0 / rate) + 1);
+        m_frameRate = arv_camera_get_frame_rate(m_camera, nullptr);
+        if (m_frameRate > 0)
+            m_framePeriod = milliseconds(int(1000.0 / m_frameRate) + 1);
     }
     if (setup.gainGiven)
         if (const int32_t code = setGain(setup.gain); code != err::Ok)
@@ -221,7 +156,7 @@ int32_t Camera::setGain(double gain) {
         arv_camera_get_gain_bounds(m_camera, &min, &max, &error);
     if (!error)
         arv_camera_set_gain(m_camera, std::clamp(gain, min, max), &error);
-    return takeCode(error);
+    return answered(error);
 }
 
 int32_t Camera::setPacketSize(int packetSize) {
@@ -229,7 +164,7 @@ int32_t Camera::setPacketSize(int packetSize) {
     if (packetSize > 0) {
         arv_camera_gv_set_packet_size(m_camera, packetSize, &error);
         if (error)
-            return takeCode(error);
+            return answered(error);
         return arv_camera_gv_get_packet_size(m_camera, nullptr) == guint(packetSize)
                    ? err::Ok
                    : err::CameraValueRejected;
@@ -256,72 +191,95 @@ int32_t Camera::setPacketSize(int packetSize) {
     return err::Ok;
 }
 
+int32_t Camera::answered(GError*& error) {
+    const int32_t code = takeCode(error);
+    // A command that went unanswered through all of Aravis's retries: the camera is gone.
+    if (code == err::CameraTimeout || code == err::CameraDisconnected) {
+        m_lost.store(true);
+        return err::CameraDisconnected;
+    }
+    return code;
+}
+
 int32_t Camera::size(int& width, int& height) {
+    YOL_OWNED();
     GError* error = nullptr;
     int x = 0, y = 0;
     arv_camera_get_region(m_camera, &x, &y, &width, &height, &error);
-    return takeCode(error);
+    return answered(error);
 }
 
 int32_t Camera::startStream(int width, int height) {
+    YOL_OWNED();
     GError* error = nullptr;
     arv_camera_set_region(m_camera, m_offsetX, m_offsetY, width, height, &error);
     if (error)
-        return takeCode(error);
+        return answered(error);
     int x = 0, y = 0;
     arv_camera_get_region(m_camera, &x, &y, &m_width, &m_height, &error);
     if (error)
-        return takeCode(error);
+        return answered(error);
     // A camera may round a size to its own steps; the pages need exactly this one.
     if (m_width != width || m_height != height || x != m_offsetX || y != m_offsetY)
         return err::CameraValueRejected;
     const guint payload = arv_camera_get_payload(m_camera, &error);
     if (error)
-        return takeCode(error);
+        return answered(error);
     m_stream = arv_camera_create_stream(m_camera, nullptr, nullptr, &error);
     if (!m_stream)
-        return error ? takeCode(error) : err::CameraError;
-    m_commands->adoptStream(m_stream);
+        return error ? answered(error) : err::CameraError;
+    setUpResends();
     m_bufferSize = payload;
-    for (int i = 0; i < FrameBuffers; ++i)
+    const double rate = std::max(m_frameRate, 30.0);
+    m_buffers = std::clamp(int(std::ceil(rate * BufferedSeconds)) + 4, MinBuffers, MaxBuffers);
+    m_buffers =
+        std::max(4, std::min<int>(m_buffers, int(BufferMemory / std::max<guint>(1, payload))));
+    for (int i = 0; i < m_buffers; ++i)
         arv_stream_push_buffer(m_stream, newFrameBuffer(payload));
     return startAcquisition();
+}
+
+void Camera::setUpResends() {
+    if (!ARV_IS_GV_STREAM(m_stream))
+        return;
+    guint32 capability = 0;
+    arv_device_read_register(arv_camera_get_device(m_camera), GvcpCapability, &capability, nullptr);
+    if (capability & PacketResendCapable) {
+        g_object_set(m_stream, "packet-resend", ARV_GV_STREAM_PACKET_RESEND_ALWAYS, nullptr);
+        return;
+    }
+    // Waiting for packets that will never be sent again only keeps a buffer from the next frame.
+    g_object_set(m_stream, "packet-resend", ARV_GV_STREAM_PACKET_RESEND_NEVER, "frame-retention",
+                 NoResendRetentionUs, nullptr);
 }
 
 int32_t Camera::startAcquisition() {
     GError* error = nullptr;
     arv_camera_start_acquisition(m_camera, &error);
     m_acquiring = error == nullptr;
-    return takeCode(error);
-}
-
-bool Camera::lost() const {
-    return m_commands && m_commands->lost();
+    return answered(error);
 }
 
 int32_t Camera::setExposure(int microseconds) {
-    if (lost())
-        return err::CameraDisconnected;
+    YOL_OWNED();
     GError* error = nullptr;
     const double value = std::clamp<double>(microseconds, m_exposureMin, m_exposureMax);
     arv_camera_set_exposure_time(m_camera, value, &error);
     m_exposure = milliseconds(int(value / 1000.0) + 1);
-    return takeCode(error);
+    return answered(error);
 }
 
 int32_t Camera::setBlackLevel(double level) {
-    if (lost())
-        return err::CameraDisconnected;
+    YOL_OWNED();
     if (!m_hasBlackLevel)
         return err::Ok;
     GError* error = nullptr;
     arv_camera_set_black_level(m_camera, std::clamp(level, m_blackMin, m_blackMax), &error);
-    return takeCode(error);
+    return answered(error);
 }
 
 int32_t Camera::setTrigger(int mode, const std::string& line) {
-    if (lost())
-        return err::CameraDisconnected;
+    YOL_OWNED();
     // Many cameras lock their trigger features while they acquire.
     GError* error = nullptr;
     if (m_acquiring) {
@@ -337,19 +295,24 @@ int32_t Camera::setTrigger(int mode, const std::string& line) {
     } else if (!error) {
         arv_camera_clear_triggers(m_camera, &error);
     }
-    const int32_t code = takeCode(error);
+    const int32_t code = answered(error);
     if (code == err::Ok)
         m_softwareTrigger = software;
     const int32_t restarted = m_stream ? startAcquisition() : err::Ok;
     return code != err::Ok ? code : restarted;
 }
 
-int32_t Camera::setSyncOutput(const std::string& line) {
-    if (lost())
-        return err::CameraDisconnected;
+bool Camera::lineFeatures() {
     for (const char* feature : {"LineSelector", "LineMode", "LineSource"})
         if (!hasFeature(m_camera, feature))
-            return err::Ok;
+            return false;
+    return true;
+}
+
+int32_t Camera::setSyncOutput(const std::string& line) {
+    YOL_OWNED();
+    if (!lineFeatures())
+        return err::Ok;
     ArvDevice* device = arv_camera_get_device(m_camera);
     GError* error = nullptr;
     arv_device_set_string_feature_value(device, "LineSelector", line.c_str(), &error);
@@ -357,28 +320,72 @@ int32_t Camera::setSyncOutput(const std::string& line) {
         arv_device_set_string_feature_value(device, "LineMode", "Output", &error);
     if (!error)
         arv_device_set_string_feature_value(device, "LineSource", "ExposureActive", &error);
-    return takeCode(error);
+    return answered(error);
 }
 
-int32_t Camera::arm(uint64_t startNs) {
-    releaseFrame();
-    m_failure = err::Ok;
-    m_incomplete = 0;
-    m_retriggers = 0;
-    m_triggerFailure = err::Ok;
-    m_startNs = startNs;
-    if (lost())
-        return err::CameraDisconnected;
-    // A failure of a trigger the last capture no longer waited for says nothing of this one.
-    m_commands->takeTriggerFailure();
-    if (m_softwareTrigger) {
-        m_commands->trigger();
-        m_lastTrigger = Clock::now();
+int32_t Camera::setLineInput(const std::string& line) {
+    YOL_OWNED();
+    if (!lineFeatures())
+        return err::Ok;
+    ArvDevice* device = arv_camera_get_device(m_camera);
+    GError* error = nullptr;
+    arv_device_set_string_feature_value(device, "LineSelector", line.c_str(), &error);
+    if (!error)
+        arv_device_set_string_feature_value(device, "LineMode", "Input", &error);
+    return answered(error);
+}
+
+int32_t Camera::trigger() {
+    GError* error = nullptr;
+    arv_camera_software_trigger(m_camera, &error);
+    return answered(error);
+}
+
+bool Camera::probe() {
+    YOL_OWNED();
+    if (!m_camera)
+        return false;
+    ArvDevice* device = arv_camera_get_device(m_camera);
+    GError* error = nullptr;
+    if (ARV_IS_GV_DEVICE(device) && !arv_gv_device_is_controller(ARV_GV_DEVICE(device))) {
+        arv_gv_device_take_control(ARV_GV_DEVICE(device), &error);
+    } else {
+        guint32 value = 0;
+        arv_device_read_register(device, 0, &value, &error);
     }
-    return err::Ok;
+    const int32_t code = answered(error);
+    if (code == err::Ok)
+        m_lost.store(false);
+    return code == err::Ok;
 }
 
-bool Camera::fits(ArvBuffer* buffer, FrameView& view) const {
+void Camera::noteArrival(ArvBuffer* buffer) {
+    const uint64_t id = arv_buffer_get_frame_id(buffer);
+    if (!m_seenAny || isNewer(id, m_lastSeen))
+        m_lastSeen = id;
+    m_seenAny = true;
+    const uint64_t device = arv_buffer_get_timestamp(buffer);
+    const uint64_t system = arv_buffer_get_system_timestamp(buffer);
+    if (device == 0 || system == 0 || arv_buffer_get_status(buffer) != ARV_BUFFER_STATUS_SUCCESS)
+        return;
+    // The system timestamp is on the real-time clock; its age carries it to the monotonic one.
+    const int64_t arrival = monotonicNs() - (int64_t(g_get_real_time()) * 1000 - int64_t(system));
+    m_offsets[m_offsetNext] = arrival - int64_t(device);
+    m_offsetNext = (m_offsetNext + 1) % int(std::size(m_offsets));
+    m_offsetCount = std::min(m_offsetCount + 1, int(std::size(m_offsets)));
+}
+
+void Camera::recycle() {
+    YOL_OWNED();
+    if (!m_stream)
+        return;
+    while (ArvBuffer* buffer = arv_stream_try_pop_buffer(m_stream)) {
+        noteArrival(buffer);
+        arv_stream_push_buffer(m_stream, buffer);
+    }
+}
+
+bool Camera::fits(ArvBuffer* buffer, FrameView& view) {
     std::size_t ignored = 0;
     const auto* pixels = static_cast<const uint8_t*>(arv_buffer_get_image_data(buffer, &ignored));
     const auto* data = static_cast<const uint8_t*>(arv_buffer_get_data(buffer, &ignored));
@@ -389,138 +396,152 @@ bool Camera::fits(ArvBuffer* buffer, FrameView& view) const {
     int padX = 0, padY = 0;
     arv_buffer_get_image_padding(buffer, &padX, &padY);
     const std::size_t row = rowBytes(m_format, m_width);
-    view = FrameView{pixels,
-                     m_format,
-                     m_width,
-                     m_height,
-                     row + std::size_t(std::max(0, padX)),
-                     arv_buffer_get_timestamp(buffer),
-                     arv_buffer_get_system_timestamp(buffer)};
+    view.pixels = pixels;
+    view.format = m_format;
+    view.width = m_width;
+    view.height = m_height;
+    view.stride = row + std::size_t(std::max(0, padX));
+    view.frameId = arv_buffer_get_frame_id(buffer);
+    const uint64_t device = arv_buffer_get_timestamp(buffer);
+    if (device != 0 && m_offsetCount > 0) {
+        view.startNs = int64_t(device) + *std::min_element(m_offsets, m_offsets + m_offsetCount);
+    } else {
+        const uint64_t system = arv_buffer_get_system_timestamp(buffer);
+        view.startNs = monotonicNs() - (int64_t(g_get_real_time()) * 1000 - int64_t(system));
+    }
     // The rows must lie inside the buffer as it was allocated, whatever size the frame claims.
     const std::size_t needed = view.stride * std::size_t(m_height - 1) + row;
     return pixels >= data && std::size_t(pixels - data) + needed <= m_bufferSize;
 }
 
-Camera::Frame Camera::take(ArvBuffer* buffer) {
+Camera::Taken Camera::take(ArvBuffer* buffer, std::atomic<int>& incomplete, FrameView& out,
+                           int32_t& failure) {
+    noteArrival(buffer);
+    const uint64_t id = arv_buffer_get_frame_id(buffer);
+    if (!m_acceptAny && !isNewer(id, m_acceptAfter)) {
+        arv_stream_push_buffer(m_stream, buffer);
+        return Taken::Skipped;
+    }
     const int32_t status = codeOf(arv_buffer_get_status(buffer));
-    // Lost packets are normal on a real link: such a frame is skipped, and so is one that began
-    // before this capture did.
+    // Lost packets are normal on a real link: such a frame is counted and skipped.
     if (status == err::CameraIncompleteFrame) {
-        ++m_incomplete;
+        incomplete.fetch_add(1);
+        ++m_incompleteTotal;
         countSkippedFrame();
         arv_stream_push_buffer(m_stream, buffer);
-        return Frame::Waiting;
+        return Taken::Skipped;
     }
     FrameView view;
-    if (status == err::Ok && arv_buffer_get_system_timestamp(buffer) < m_startNs) {
+    failure = status != err::Ok ? status : fits(buffer, view) ? err::Ok : err::CameraError;
+    if (failure != err::Ok) {
         arv_stream_push_buffer(m_stream, buffer);
-        return Frame::Waiting;
+        return Taken::Failed;
     }
-    m_failure = status != err::Ok ? status : fits(buffer, view) ? err::Ok : err::CameraError;
-    if (m_failure != err::Ok) {
-        arv_stream_push_buffer(m_stream, buffer);
-        return Frame::Failed;
-    }
+    view.skipped = incomplete.load();
+    view.buffer = buffer;
     m_held = buffer;
-    m_frame = view;
-    return Frame::Held;
+    out = view;
+    return Taken::Held;
 }
 
-void Camera::retriggerWhenDue() {
-    // A frame whose first packets were lost never arrives at all: after the time a frame takes,
-    // twice over, the camera is triggered again.
-    if (!m_softwareTrigger || m_commands->triggerPending())
-        return;
-    const auto after = 2 * std::max(m_exposure, m_framePeriod) + milliseconds(50);
-    if (Clock::now() - m_lastTrigger < after)
-        return;
-    m_commands->trigger();
-    m_lastTrigger = Clock::now();
-    ++m_retriggers;
-}
-
-Camera::Frame Camera::poll() {
-    if (m_held)
-        return Frame::Held;
-    if (m_failure != err::Ok)
-        return Frame::Failed;
-    if (lost()) {
-        m_failure = err::CameraDisconnected;
-        return Frame::Failed;
-    }
-    // A trigger that failed is sent again when the next one is due; only a capture that ends
-    // without a frame reports the failure.
-    if (const int32_t code = m_commands->takeTriggerFailure(); code != err::Ok)
-        m_triggerFailure = code;
-    while (ArvBuffer* buffer = arv_stream_try_pop_buffer(m_stream))
-        if (const Frame frame = take(buffer); frame != Frame::Waiting)
-            return frame;
-    retriggerWhenDue();
-    return Frame::Waiting;
-}
-
-Camera::Frame Camera::waitUntil(TimePoint deadline) {
-    using namespace std::chrono;
-    for (;;) {
-        const Frame now = poll();
-        if (now != Frame::Waiting)
-            return now;
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return Frame::Waiting;
-        const auto slice = duration_cast<microseconds>(std::min<Clock::duration>(left, WaitSlice));
-        ArvBuffer* buffer =
-            arv_stream_timeout_pop_buffer(m_stream, guint64(std::max<int64_t>(1, slice.count())));
-        if (buffer)
-            if (const Frame frame = take(buffer); frame != Frame::Waiting)
-                return frame;
-    }
-}
-
-int32_t Camera::verdict() {
-    if (m_failure != err::Ok)
-        return m_failure;
-    // Aravis notices a camera that stopped answering only seconds later; a camera that does not
-    // answer a register read at once is taken as gone, whatever it sent before.
-    if (lost() || !m_commands->answers(AnswerLimit))
+int32_t Camera::capture(TimePoint deadline, const std::function<bool()>& goesOn,
+                        std::atomic<int>& incomplete, FrameView& out) {
+    YOL_OWNED();
+    out = FrameView{};
+    returnFrame();
+    if (m_lost.load() && !probe())
         return err::CameraDisconnected;
-    if (m_triggerFailure != err::Ok)
-        return m_triggerFailure;
-    return m_incomplete > 0 ? err::CameraIncompleteFrame : err::CameraTimeout;
+    recycle();
+    // A buffer that the stream holds now is a frame being filled, begun before the capture.
+    gint input = 0, output = 0;
+    arv_stream_get_n_buffers(m_stream, &input, &output);
+    const int filling = std::max(0, m_buffers - input - output - m_lent.load());
+    m_acceptAny = !m_seenAny && filling == 0;
+    m_acceptAfter = m_seenAny ? advanced(m_lastSeen, filling) : uint64_t(filling);
+    int32_t triggerFailure = err::Ok;
+    auto sendTrigger = [&] {
+        if (const int32_t code = trigger(); code != err::Ok)
+            triggerFailure = code;
+    };
+    if (m_softwareTrigger)
+        sendTrigger();
+    // A frame whose first packets were lost never arrives at all: after the time a frame takes,
+    // twice over, the camera is triggered again; at once after an incomplete frame.
+    const auto retriggerAfter = 2 * std::max(m_exposure, m_framePeriod) + milliseconds(50);
+    auto lastTrigger = Clock::now();
+    auto lastHeard = lastTrigger;
+    while (!m_lost.load() && goesOn()) {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            break;
+        const auto slice = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::min<Clock::duration>(deadline - now, WaitSlice));
+        if (ArvBuffer* buffer = arv_stream_timeout_pop_buffer(
+                m_stream, guint64(std::max<int64_t>(1, slice.count())))) {
+            lastHeard = Clock::now();
+            int32_t failure = err::Ok;
+            const int before = incomplete.load();
+            const Taken taken = take(buffer, incomplete, out, failure);
+            if (taken != Taken::Skipped)
+                return failure;
+            // The triggered frame came incomplete: no complete one follows without a trigger.
+            if (m_softwareTrigger && incomplete.load() > before) {
+                sendTrigger();
+                lastTrigger = Clock::now();
+            }
+            continue;
+        }
+        if (m_softwareTrigger && Clock::now() - lastTrigger >= retriggerAfter) {
+            sendTrigger();
+            lastTrigger = Clock::now();
+        }
+        // Silence alone is no loss: only a camera that does not answer through Aravis's retries.
+        if (Clock::now() - lastHeard >= SilenceBeforeProbe && !m_lost.load()) {
+            probe();
+            lastHeard = Clock::now();
+        }
+    }
+    if (m_lost.load())
+        return err::CameraDisconnected;
+    if (!goesOn())
+        return err::Ok;
+    if (triggerFailure != err::Ok)
+        return triggerFailure;
+    return incomplete.load() > 0 ? err::CameraIncompleteFrame : err::CameraTimeout;
 }
 
-void Camera::releaseFrame() {
+void Camera::returnFrame() {
+    YOL_OWNED();
     if (m_held)
         arv_stream_push_buffer(m_stream, m_held);
     m_held = nullptr;
-    m_frame = FrameView{};
 }
 
-void Camera::beginClose() {
-    releaseFrame();
-    m_failure = err::Ok;
-    if (m_commands)
-        m_commands->release(m_acquiring);
-    m_closing = std::move(m_commands);
-    m_camera = nullptr;
-    m_stream = nullptr;
-    m_acquiring = false;
-    m_softwareTrigger = false;
-    m_width = m_height = 0;
-    m_bufferSize = 0;
-    m_localAddress.clear();
+void Camera::lendFrame(ArvBuffer* buffer) {
+    YOL_OWNED();
+    if (!buffer || buffer != m_held)
+        return;
+    m_held = nullptr;
+    m_lent.fetch_add(1);
 }
 
-void Camera::finishClose(TimePoint deadline) {
-    // A camera that is known lost is released in the background, however long that takes.
-    if (m_closing && !m_closing->lost())
-        m_closing->waitReleased(deadline);
-    m_closing.reset();
+void Camera::takeBack(ArvBuffer* buffer) {
+    YOL_OWNED();
+    // A page let go of its buffer before the camera heard it was lent: it is simply no longer held.
+    if (buffer == m_held)
+        m_held = nullptr;
+    else
+        m_lent.fetch_sub(1);
+    arv_stream_push_buffer(m_stream, buffer);
 }
 
-void Camera::close() {
-    beginClose();
-    finishClose(Clock::now() + ReleaseWait);
+uint64_t Camera::underruns() {
+    YOL_OWNED();
+    if (!m_stream)
+        return 0;
+    guint64 completed = 0, failures = 0, underruns = 0;
+    arv_stream_get_statistics(m_stream, &completed, &failures, &underruns);
+    return underruns;
 }
 
 }  // namespace yol::genicam

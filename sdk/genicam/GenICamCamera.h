@@ -1,18 +1,18 @@
-// One GenICam camera on Aravis: opened by the name a settings file gives it, set to its pixel
-// format, and streaming into frame buffers allocated once. Its calls run on the caller's thread
-// and never wait on a camera without bound: triggers, the check that a silent camera still
-// answers, and the release go through the camera's command thread. Aravis fills the buffers on a
-// thread of its own and reports a lost connection from another.
+// One GenICam camera on Aravis, as its owner thread drives it: opened by the name a settings file
+// gives it, set to its pixel format, streaming into frame buffers sized for its frame rate, and
+// captured from frame by frame. Every member runs on the owner thread (checked in debug builds);
+// only lost() may be read from anywhere. Aravis fills the buffers on a thread of its own and
+// reports a lost connection from another.
 #pragma once
 
 #include <arv.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
-
-#include "GenICamCommands.h"
+#include <thread>
 
 namespace yol::genicam {
 
@@ -27,38 +27,37 @@ struct CameraSetup {
     int offsetY = 0;
 };
 
-// A complete frame that the camera holds until it is released; rows of `format`.
+// A complete frame that the camera holds until returnFrame(); rows of `format`.
 struct FrameView {
     const uint8_t* pixels = nullptr;
     ArvPixelFormat format = 0;
     int width = 0;
     int height = 0;
     std::size_t stride = 0;
-    uint64_t timestampNs = 0;      // the camera's own clock
-    uint64_t hostTimestampNs = 0;  // its arrival, on hostTimeNs()'s clock
+    uint64_t frameId = 0;
+    int64_t startNs = 0;          // when it began, on the host's monotonic clock
+    int skipped = 0;              // incomplete frames of the capture before it
+    ArvBuffer* buffer = nullptr;  // the stream's buffer that holds it
 };
 
 class Camera {
 public:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;
-    enum class Frame { Waiting, Held, Failed };
-    // How long a close waits for the release of a camera that is not known lost.
-    static constexpr std::chrono::milliseconds ReleaseWait{300};
 
     Camera() = default;
-    ~Camera() { close(); }
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
-    // `name`: an Aravis device id, an IPv4 address, or fake:SERIAL for an in-process fake camera,
-    // which then runs at the setup's frame rate whatever its trigger settings.
+    // The thread every other member must run on.
+    void bindOwner(std::thread::id owner) { m_owner = owner; }
+
     int32_t open(const std::string& name, const CameraSetup& setup);
-    // Hands the camera to its command thread for release; finishClose() waits for that, up to
-    // `deadline`, unless the camera is known lost. Both cameras of a board are let go together.
-    void beginClose();
-    void finishClose(TimePoint deadline);
-    void close();
+    // Stops the acquisition unless the camera is known lost, drops the stream, its buffers and
+    // the camera, and ends the channel's hold on it.
+    void release();
+    const std::string& claimKey() const { return m_claimKey; }
+    uint64_t claimToken() const { return m_claimToken; }
 
     int32_t size(int& width, int& height);
     // Sets the region (the setup's offset, this size), allocates the frame buffers and starts
@@ -69,54 +68,64 @@ public:
     int32_t setBlackLevel(double level);    // clamped; ignored by a camera without one
     // 1: software trigger where the camera has one, else free run; 2: hardware trigger on `line`.
     int32_t setTrigger(int mode, const std::string& line);
-    // Sends the exposure out on `line` where the camera has the standard line features; a camera
-    // without them is left as it is.
+    // Sends the exposure out on `line`, or sets `line` back to an input, where the camera has the
+    // standard line features; a camera without them is left as it is.
     int32_t setSyncOutput(const std::string& line);
+    int32_t setLineInput(const std::string& line);
 
-    // A capture: arm() notes its start (frames that began before it are dropped) and queues the
-    // software trigger; poll() and waitUntil() then look for the first complete frame after it.
-    int32_t arm(uint64_t startNs);
-    Frame poll();
-    Frame waitUntil(TimePoint deadline);  // Waiting only once the deadline has passed
-    // Why no frame came by the capture's deadline: 4007, a failed trigger's code, 4005 or 4004.
-    // Waits a moment at most.
-    int32_t verdict();
-    int32_t failure() const { return m_failure; }
-    const FrameView& frame() const { return m_frame; }
-    void releaseFrame();
-    int incompleteFrames() const { return m_incomplete; }
-    int retriggers() const { return m_retriggers; }  // software triggers sent again this capture
-    // When the last software trigger left this host (real-time clock, ns); 0 before the first.
-    uint64_t lastTriggerNs() const { return m_commands ? m_commands->lastTriggerNs() : 0; }
+    // One capture: every frame already delivered, or being filled, is older than the capture and
+    // is put back; the software trigger is sent; then the first complete frame with a newer id is
+    // held in `out`, until `deadline` or while `goesOn` says so. Incomplete frames of this capture
+    // are counted in `incomplete` as they come. 0 with a frame, 0 without one when `goesOn` ended
+    // it, or 4007, a failed trigger's code, 4005 or 4004.
+    int32_t capture(TimePoint deadline, const std::function<bool()>& goesOn,
+                    std::atomic<int>& incomplete, FrameView& out);
+    void returnFrame();
+    // A page shows the held frame's buffer `buffer` itself: the camera no longer holds it, and
+    // it stays out of the stream until takeBack(). A buffer already taken back is left alone.
+    void lendFrame(ArvBuffer* buffer);
+    void takeBack(ArvBuffer* buffer);
+    // Whether a page may show a buffer itself: a quarter of the buffers at most are out of the
+    // stream for pages. Any thread, once the stream has started.
+    bool mayLend() const { return m_lent.load() < m_buffers / 4; }
+    // Puts delivered frames back into the stream between captures, so that none waits for want
+    // of a buffer while nothing captures.
+    void recycle();
+    // Whether the camera answers a register read (a GigE camera that lost its controller is
+    // taken over again); one that answers is no longer lost.
+    bool probe();
 
-    // The host's clock that frames' system timestamps are taken on, in ns.
-    static uint64_t hostTimeNs();
+    // True once Aravis reported the control lost, or a command failed after Aravis's retries,
+    // until the camera answers again. Any thread.
+    bool lost() const { return m_lost.load(); }
+    // Frames the stream lost for want of a buffer, and incomplete frames that captures skipped,
+    // since the stream started.
+    uint64_t underruns();
+    uint64_t incompleteFrames() const { return m_incompleteTotal; }
 
 private:
-    // The registry's claim on the device a name resolved to.
-    struct Claim {
-        std::string key;
-        uint64_t token = 0;
-        bool take(const std::string& name);
-    };
-    int32_t openDevice(const std::string& name, int fakeFrameRate);
-    int32_t openFake(const std::string& name, int fakeFrameRate, Claim& claim);
-    int32_t openGigE(const std::string& address, Claim& claim);
-    int32_t openById(const std::string& name, Claim& claim);
+    enum class Taken { Skipped, Held, Failed };
+    static void controlLost(ArvDevice*, gpointer self);
     int32_t configure(const CameraSetup& setup);
     int32_t setPacketSize(int packetSize);
     int32_t setGain(double gain);
     int32_t startAcquisition();
-    bool lost() const;
-    bool fits(ArvBuffer* buffer, FrameView& view) const;
-    Frame take(ArvBuffer* buffer);
-    void retriggerWhenDue();
+    void setUpResends();
+    int32_t answered(GError*& error);
+    int32_t trigger();
+    bool lineFeatures();
+    void noteArrival(ArvBuffer* buffer);
+    Taken take(ArvBuffer* buffer, std::atomic<int>& incomplete, FrameView& out, int32_t& failure);
+    bool fits(ArvBuffer* buffer, FrameView& view);
 
-    std::unique_ptr<CameraCommands> m_commands;
-    std::unique_ptr<CameraCommands> m_closing;  // between beginClose() and finishClose()
-    std::string m_localAddress;                 // of a GigE camera: the interface that reaches it
-    ArvCamera* m_camera = nullptr;              // owned by m_commands
-    ArvStream* m_stream = nullptr;              // owned by m_commands
+    std::thread::id m_owner;
+    std::atomic<bool> m_lost{false};
+    ArvCamera* m_camera = nullptr;
+    ArvStream* m_stream = nullptr;
+    gulong m_lostHandler = 0;
+    std::string m_claimKey;
+    uint64_t m_claimToken = 0;
+    std::string m_localAddress;
     bool m_softwareTrigger = false;
     bool m_acquiring = false;
     ArvPixelFormat m_format = 0;
@@ -124,21 +133,28 @@ private:
     int m_offsetY = 0;
     int m_width = 0;
     int m_height = 0;
+    int m_buffers = 0;
     std::size_t m_bufferSize = 0;
+    double m_frameRate = 0;
     double m_exposureMin = 0, m_exposureMax = 0;
     double m_blackMin = 0, m_blackMax = 0;
     bool m_hasBlackLevel = false;
     std::chrono::milliseconds m_exposure{5};
     std::chrono::milliseconds m_framePeriod{0};
 
-    uint64_t m_startNs = 0;
-    TimePoint m_lastTrigger;
-    int m_incomplete = 0;
-    int m_retriggers = 0;
-    int32_t m_triggerFailure = 0;  // of a trigger this capture sent
+    // Frame ids: the newest seen, and the newest that a capture must not take.
+    bool m_seenAny = false;
+    uint64_t m_lastSeen = 0;
+    bool m_acceptAny = true;
+    uint64_t m_acceptAfter = 0;
+    // Host arrival minus device time of recent frames, in ns; the smallest maps device times.
+    int64_t m_offsets[64] = {};
+    int m_offsetCount = 0;
+    int m_offsetNext = 0;
+
     ArvBuffer* m_held = nullptr;
-    FrameView m_frame;
-    int32_t m_failure = 0;
+    std::atomic<int> m_lent{0};  // buffers that pages show
+    uint64_t m_incompleteTotal = 0;
 };
 
 }  // namespace yol::genicam

@@ -9,7 +9,7 @@
 namespace yol::genicam {
 namespace {
 
-struct Claim {
+struct HeldCamera {
     uint64_t token = 0;
     ArvDevice* device = nullptr;
     bool releasing = false;
@@ -19,17 +19,19 @@ struct Claim {
 struct Registry {
     std::mutex mutex;
     std::condition_variable released;
-    std::map<std::string, Claim> claims;
+    std::map<std::string, HeldCamera> claims;
     uint64_t lastToken = 0;
 };
 
+// Never destroyed: a release still running at exit ends its claim here.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static auto* r = new Registry;
+    return *r;
 }
 
 std::atomic<int> frameBuffers{0};
 std::atomic<int64_t> skipped{0};
+std::atomic<int> openedDevices{0};
 
 // Runs when Aravis finalizes a buffer, on whichever thread drops the last reference. Aravis calls
 // it only for non-null user data, so the counter itself is the buffer's user data.
@@ -53,7 +55,7 @@ bool claimCamera(const std::string& key, std::chrono::milliseconds wait, uint64_
         return it == r.claims.end() || it->second.lost;
     });
     token = ++r.lastToken;
-    r.claims[key] = Claim{token, nullptr, false, false};
+    r.claims[key] = HeldCamera{token, nullptr, false, false};
     return true;
 }
 
@@ -111,6 +113,14 @@ void countSkippedFrame() {
 
 int64_t skippedFrames() {
     return skipped.load();
+}
+
+void countOpenedDevice() {
+    openedDevices.fetch_add(1);
+}
+
+int devicesOpened() {
+    return openedDevices.load();
 }
 
 }  // namespace yol::genicam

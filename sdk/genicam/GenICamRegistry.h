@@ -36,4 +36,8 @@ int liveFrameBuffers();
 void countSkippedFrame();
 int64_t skippedFrames();
 
+// Devices that opening a camera created, over the process's life.
+void countOpenedDevice();
+int devicesOpened();
+
 }  // namespace yol::genicam

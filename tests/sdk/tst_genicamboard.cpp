@@ -3,9 +3,13 @@
 #ifdef YOL_HAVE_ARAVIS
 #include <arv.h>  // GLib before Qt, whose `signals` keyword its headers would meet
 
+#include "genicam/GenICamCamera.h"
 #include "genicam/GenICamInterfaces.h"
+#include "genicam/GenICamOwnerThread.h"
 #include "genicam/GenICamRegistry.h"
 #endif
+
+#include <QProcess>
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -17,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "ErrorCode.h"
 #include "ErrorCodes.h"
@@ -95,6 +101,38 @@ struct Fill16 {
                 data[2 * (y * fill.width + x)] = 0x5a;
                 data[2 * (y * fill.width + x) + 1] = fill.level(x, y);
             }
+    }
+};
+
+// Each frame drawn with its own number in its first four pixels, and when it was drawn, for telling
+// a frame that began before a capture from one that began after it.
+struct StampedFill {
+    int width = 0;
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> drawn;  // by number
+
+    static void run(ArvBuffer* buffer, void* self, guint32, guint32, ArvPixelFormat) {
+        StampedFill& fill = *static_cast<StampedFill*>(self);
+        std::size_t ignored = 0;
+        auto* data =
+            static_cast<uint8_t*>(const_cast<void*>(arv_buffer_get_data(buffer, &ignored)));
+        {
+            std::lock_guard lock(fill.mutex);
+            const uint32_t number = uint32_t(fill.drawn.size());
+            fill.drawn.push_back(std::chrono::steady_clock::now());
+            for (int i = 0; i < 4; ++i)
+                data[i] = uint8_t(number >> (8 * i));
+        }
+        // Drawing takes a while, as a frame's transfer does: a capture often begins meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    static uint32_t numberOn(const QImage& page) {
+        const uchar* p = page.constScanLine(0);
+        return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+    }
+    std::chrono::steady_clock::time_point drawnAt(uint32_t number) {
+        std::lock_guard lock(mutex);
+        return number < drawn.size() ? drawn[number] : std::chrono::steady_clock::time_point{};
     }
 };
 
@@ -212,10 +250,15 @@ private slots:
     void freeRun();
     void timedPathPollsTheBoard();
     void cameraThatDeliversNothingTimesOut();
-    void lostCameraFailsTheCapture();
+    void lostCameraFailsTheCaptureUntilItAnswers();
+    void staleFramesAreNeverTaken();
+    void pagesCarryTheirFrames();
+    void settingsDuringFreeRun();
+    void callOffTheOwnerThreadIsCaught();
     void binarizesLikeTheSimulatedRig_data();
     void binarizesLikeTheSimulatedRig();
     void noGrowthOverAThousandCaptures();
+    void pagesKeptLongKeepTheirPixels();
     void cameraSetupReachesTheCameras_data();
     void cameraSetupReachesTheCameras();
     void cameraRefusesItsSetup_data();
@@ -261,8 +304,13 @@ void TestGenICamBoard::openAndClose() {
     QVERIFY(yol::genicam::liveFrameBuffers() > 0);
 
     rig.forEachBoard([](YolVideo& board) { board.Close(); });
-    QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
     QVERIFY(!yol::genicam::heldDevice(cameraName(1)));
+    // The pages may still show the cameras' buffers themselves: those go with the pages.
+    for (YolImage& image : rig.images)
+        image = YolImage();
+    QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+    for (YolImage& image : rig.images)
+        image.PageCount(2);
     // Closed cameras can be opened again, by the same boards.
     rig.forEachBoard([](YolVideo& board) { board.Open(); });
     QCOMPARE(rig.setUp(), 0);
@@ -283,28 +331,35 @@ void TestGenICamBoard::closesDuringACapture() {
 void TestGenICamBoard::refusesToOpen_data() {
     QTest::addColumn<QByteArray>("board0");
     QTest::addColumn<int>("code");
-    QTest::newRow("no such camera") << QByteArray("Camera0=yol-no-such-camera\nCamera1=fake:YOL-T2")
-                                    << int(err::CameraNotFound);
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("no such camera")
+        << QByteArray("Camera0=yol-no-such-camera\nCamera1=fake:YOL-T2") << int(err::CameraNotFound)
+        << "channel 1 (yol-no-such-camera): camera not found";
     QTest::newRow("second channel not named")
-        << QByteArray("Camera0=fake:YOL-T1") << int(err::CameraNotNamed);
+        << QByteArray("Camera0=fake:YOL-T1") << int(err::CameraNotNamed) << QString();
     QTest::newRow("one camera for both channels")
-        << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T1") << int(err::CameraAccessDenied);
+        << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T1") << int(err::CameraAccessDenied)
+        << "channel 2 (fake:YOL-T1): access denied: another program or channel holds the camera, "
+           "or it refused a write";
     QTest::newRow("larger than the sensor")
         << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T2\nWidth=4096")
-        << int(err::CameraValueRejected);
-    QTest::newRow("bad fake serial")
-        << QByteArray("Camera0=fake:\nCamera1=fake:YOL-T2") << int(err::SettingsValueOutOfRange);
+        << int(err::CameraValueRejected)
+        << "channel 1 (fake:YOL-T1): the camera does not take a size or value";
+    QTest::newRow("bad fake serial") << QByteArray("Camera0=fake:\nCamera1=fake:YOL-T2")
+                                     << int(err::SettingsValueOutOfRange) << QString();
 }
 
 void TestGenICamBoard::refusesToOpen() {
     QFETCH(QByteArray, board0);
     QFETCH(int, code);
+    QFETCH(QString, detail);
     const QString path =
         writeTextFile(m_dir, "refused.ini", "[Rig]\nSource=GenICam\n[Board0]\n" + board0 + "\n");
     YolVideo board(0, std::make_shared<yol::BoardLink>());
     board.VideoConfFile(path);
     QCOMPARE(codeOf([&] { board.Open(); }), code);
     QCOMPARE(board.GetLastError(), code);
+    QCOMPARE(board.LastErrorDetail(), detail);
     QVERIFY(!board.isOpen());
     // A camera opened before the failure is released with it.
     QVERIFY(!yol::genicam::heldDevice("fake:YOL-T1"));
@@ -418,6 +473,8 @@ void TestGenICamBoard::cameraThatDeliversNothingTimesOut() {
     YolVideo& board = *rig.boards[1];
     QCOMPARE(codeOf([&] { board.Grab(rig.images[1]); }), err::CameraTimeout);
     QCOMPARE(board.GetLastError(), err::CameraTimeout);
+    QCOMPARE(board.LastErrorDetail(),
+             QStringLiteral("channel 3 (fake:YOL-T3): no frame within GrabTimeout"));
     // Neither page changed, though the board's other camera delivered its frame.
     QCOMPARE(rig.page(3), before[0]);
     QCOMPARE(rig.page(4), before[1]);
@@ -429,16 +486,117 @@ void TestGenICamBoard::cameraThatDeliversNothingTimesOut() {
     QVERIFY(isFakeRamp(rig.page(3), 10000));
 }
 
-void TestGenICamBoard::lostCameraFailsTheCapture() {
+void TestGenICamBoard::lostCameraFailsTheCaptureUntilItAnswers() {
     FakeRig rig(m_dir, "Width=64\nHeight=48");
     QCOMPARE(rig.setUp(), 0);
     // What Aravis reports when a camera stops answering, as when its cable is pulled.
     g_signal_emit_by_name(yol::genicam::heldDevice(cameraName(2)), "control-lost");
     YolVideo& board = *rig.boards[0];
     QCOMPARE(codeOf([&] { board.Grab(rig.images[0]); }), err::CameraDisconnected);
-    QCOMPARE(codeOf([&] { board.SetExposure(2000); }), err::CameraDisconnected);
+    QCOMPARE(board.LastErrorDetail(),
+             QStringLiteral("channel 2 (fake:YOL-T2): the camera was disconnected or stopped "
+                            "answering"));
     // The other board goes on.
     rig.boards[1]->Grab(rig.images[1]);
+    // The fake still answers: once asked, it is used again without a new Open.
+    QTRY_COMPARE_WITH_TIMEOUT(codeOf([&] { board.Grab(rig.images[0]); }), 0, 5000);
+    board.SetExposure(2000);
+    rig.grabAll();
+}
+
+void TestGenICamBoard::staleFramesAreNeverTaken() {
+    // Cameras running free faster than the captures: between two captures each stream holds
+    // frames drawn before the next capture began, and a frame is often being drawn as it begins.
+    StampedFill fills[4];
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=200");
+    QCOMPARE(rig.setUp(), 0);
+    for (int k = 1; k <= 4; ++k)
+        arv_fake_camera_set_fill_pattern(fakeCamera(k), &StampedFill::run, &fills[k - 1]);
+    const auto unhook = qScopeGuard([&] {
+        for (int k = 1; k <= 4; ++k)
+            arv_fake_camera_set_fill_pattern(fakeCamera(k), nullptr, nullptr);
+    });
+    rig.grabAll();
+    for (int capture = 0; capture < 60; ++capture) {
+        QTest::qWait(capture % 3 == 0 ? 15 : 1);
+        const auto began = std::chrono::steady_clock::now();
+        rig.grabAll();
+        for (int k = 1; k <= 4; ++k) {
+            const uint32_t number = StampedFill::numberOn(rig.page(k));
+            QVERIFY2(fills[k - 1].drawnAt(number) >= began,
+                     qPrintable(QStringLiteral("capture %1, channel %2: frame %3 drawn before it")
+                                    .arg(capture)
+                                    .arg(k)
+                                    .arg(number)));
+        }
+    }
+}
+
+void TestGenICamBoard::pagesCarryTheirFrames() {
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=200");
+    QCOMPARE(rig.setUp(), 0);
+    uint64_t previous[4] = {};
+    for (int capture = 0; capture < 10; ++capture) {
+        const auto began = std::chrono::steady_clock::now().time_since_epoch();
+        rig.grabAll();
+        const auto ended = std::chrono::steady_clock::now().time_since_epoch();
+        for (int k = 1; k <= 4; ++k) {
+            const yol::FrameInfo info = rig.images[(k - 1) / 2].frameInfo((k - 1) % 2);
+            QVERIFY2(info.frameId > previous[k - 1], qPrintable(QString::number(k)));
+            previous[k - 1] = info.frameId;
+            QCOMPARE(info.skipped, 0);
+            // The fake stamps its frames as it draws them: within the capture, on the host's
+            // monotonic clock, give or take the offset's spread.
+            const auto slack = std::chrono::milliseconds(50);
+            QVERIFY(std::chrono::nanoseconds(info.startNs) >= began - slack);
+            QVERIFY(std::chrono::nanoseconds(info.startNs) <= ended + slack);
+        }
+    }
+    QCOMPARE(rig.boards[0]->streamCounts(0).incompleteFrames, uint64_t(0));
+}
+
+void TestGenICamBoard::settingsDuringFreeRun() {
+    // The sliders of the window, moved while free-run captures: each setting reaches the cameras
+    // between captures, on their own threads (a debug build checks every call).
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=500");
+    QCOMPARE(rig.setUp(), 0);
+    for (int tick = 0; tick < 100; ++tick) {
+        rig.boards[1]->GrabStart(rig.images[1]);
+        rig.boards[0]->GrabStart(rig.images[0]);
+        rig.forEachBoard([&](YolVideo& board) {
+            board.SetExposure(2000 + 100 * (tick % 50));
+            board.SetOffset(tick % 20 - 10);
+        });
+        rig.boards[0]->GrabWait();
+        rig.boards[1]->GrabWait();
+    }
+    rig.forEachBoard([](YolVideo& board) { board.SetExposure(7000); });
+    rig.grabAfterChange();
+    for (int channel = 1; channel <= 4; ++channel)
+        QCOMPARE(arv_device_get_float_feature_value(yol::genicam::heldDevice(cameraName(channel)),
+                                                    "ExposureTimeAbs", nullptr),
+                 7000.0);
+}
+
+void TestGenICamBoard::callOffTheOwnerThreadIsCaught() {
+    if (!yol::genicam::ownerCheckEnabled())
+        QSKIP("a release build: calls are not checked against their owner thread");
+    if (qEnvironmentVariableIsSet("YOL_CROSSING_CALL")) {
+        yol::genicam::Camera camera;
+        camera.bindOwner(std::thread::id());  // no thread's
+        camera.probe();
+        return;
+    }
+    // The crossing call ends the process: it is made in a process of its own.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YOL_CROSSING_CALL"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"callOffTheOwnerThreadIsCaught"});
+    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+    QVERIFY2(child.readAllStandardError().contains("probe called off its camera's owner thread"),
+             "no message");
 }
 
 void TestGenICamBoard::binarizesLikeTheSimulatedRig_data() {
@@ -489,7 +647,34 @@ void TestGenICamBoard::noGrowthOverAThousandCaptures() {
     }
     QCOMPARE(yol::genicam::liveFrameBuffers(), buffers);
     rig.forEachBoard([](YolVideo& board) { board.Close(); });
+    // What the panes and the pages still show goes with them.
+    for (QImage& page : shown)
+        page = QImage();
+    for (YolImage& image : rig.images)
+        image = YolImage();
     QCOMPARE(yol::genicam::liveFrameBuffers(), 0);
+}
+
+void TestGenICamBoard::pagesKeptLongKeepTheirPixels() {
+    // A recorder or a monitor may keep pages for a while; a page that shows a camera's buffer
+    // itself keeps it out of the stream until the last copy is gone, and captures go on meanwhile.
+    FakeRig rig(m_dir, "Width=64\nHeight=48\nFrameRate=100");
+    QCOMPARE(rig.setUp(), 0);
+    const int buffers = yol::genicam::liveFrameBuffers();
+    std::vector<std::pair<QImage, QImage>> kept;  // a page as handed out, and a deep copy of it
+    // More captures than the streams have buffers.
+    for (int capture = 0; capture < 80; ++capture) {
+        rig.grabAll();
+        for (int k = 1; k <= 4; ++k) {
+            const QImage& page = rig.page(k);
+            kept.emplace_back(page, page.copy());
+        }
+    }
+    for (const auto& [page, copy] : kept)
+        QCOMPARE(page, copy);
+    kept.clear();
+    rig.grabAll();
+    QCOMPARE(yol::genicam::liveFrameBuffers(), buffers);
 }
 
 void TestGenICamBoard::cameraSetupReachesTheCameras_data() {

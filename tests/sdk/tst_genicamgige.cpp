@@ -10,20 +10,23 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "ErrorCode.h"
 #include "ErrorCodes.h"
 #include "FakeSettingsDialog.h"
+#include "FrameSet.h"
 #include "GigEFakeCamera.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedSaveDialog.h"
 #include "TestFiles.h"
 #include "frmMain.h"
-#include "genicam/GenICamCamera.h"
+#include "genicam/GenICamOwnedCamera.h"
 #include "genicam/GenICamRegistry.h"
 
 namespace err = yol::err;
@@ -127,6 +130,30 @@ bool isHighByteRamp(const QImage& page) {
     return true;
 }
 
+// Adds up the skipped counts that the pages of each captured set carry.
+struct SkippedOnPages : yol::FrameSetObserver {
+    int64_t skipped = 0;
+    int sets = 0;
+    int failures = 0;
+    void setCaptured(const yol::FrameSet& set) override {
+        ++sets;
+        for (const yol::FrameInfo& frame : set.frames)
+            skipped += frame.skipped;
+    }
+    void captureFailed(int32_t) override { ++failures; }
+};
+
+// What the four cameras' streams counted.
+yol::StreamCounts countsOf(frmMain& w) {
+    yol::StreamCounts sum;
+    for (const YolVideo* board : {&w.YolVideo1, &w.YolVideo2})
+        for (int page = 0; page < 2; ++page) {
+            sum.lostForWantOfBuffer += board->streamCounts(page).lostForWantOfBuffer;
+            sum.incompleteFrames += board->streamCounts(page).incompleteFrames;
+        }
+    return sum;
+}
+
 }  // namespace
 
 class TestGenICamGigE : public QObject {
@@ -138,12 +165,15 @@ private slots:
     void setUpGrabAndFreeRunAtOnePercentLoss();
     void cameraKilledDuringFreeRun_data();
     void cameraKilledDuringFreeRun();
+    void slidersMovedDuringFreeRun();
     void oneCameraNamedTwoWaysIsRefused();
     void mono16GivesTheTopEightBits();
     void boardZeroTriggerSkew();
+    void soakAtFullSize();
 
 private:
-    QString settings(const QByteArray& extra = {}, const QByteArray& board0 = {});
+    QString settings(const QByteArray& extra = {}, const QByteArray& board0 = {},
+                     const QByteArray& size = "Width=640\nHeight=480");
     QString grabCodeText(int code) const { return QStringLiteral("(%1)").arg(code); }
 
     QTemporaryDir m_dir;
@@ -188,12 +218,12 @@ void TestGenICamGigE::cleanup() {
         fake->kill();
 }
 
-QString TestGenICamGigE::settings(const QByteArray& extra, const QByteArray& board0) {
+QString TestGenICamGigE::settings(const QByteArray& extra, const QByteArray& board0,
+                                  const QByteArray& size) {
     const QByteArray cameras0 =
         board0.isEmpty() ? "Camera0=127.0.0.11\nCamera1=127.0.0.12\n" : board0;
     return writeTextFile(m_dir, "gige.ini",
-                         "[Rig]\nSource=GenICam\nWidth=640\nHeight=480\nExposure=10000\n"
-                         "GrabTimeout=" +
+                         "[Rig]\nSource=GenICam\n" + size + "\nExposure=10000\nGrabTimeout=" +
                              QByteArray::number(GrabTimeoutMs) + "\n" + extra + "\n[Board0]\n" +
                              cameras0 + "[Board1]\nCamera0=127.0.0.13\nCamera1=127.0.0.14\n");
 }
@@ -207,16 +237,29 @@ void TestGenICamGigE::setUpGrabAndFreeRunAtOnePercentLoss() {
     QVERIFY(cw.w().blnVideoOpen);
     cw.w().cmdGrab->click();
     QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    // From here on every skipped frame the streams count is one that a set's page carries.
+    SkippedOnPages pages;
+    const yol::StreamCounts before = countsOf(cw.w());
+    cw.w().addFrameSetObserver(&pages);
     cw.w().cmdFreerun->click();
     QElapsedTimer timer;
     timer.start();
     const bool ran = runTicks(cw, 200, FreeRunLimitMs);
     cw.w().cmdFreerun->click();
+    cw.w().removeFrameSetObserver(&pages);
     QCOMPARE(cw.boxes.texts().join(" | "), QString());
     QVERIFY(ran);
-    qInfo("200 free-run sets at 1 %% packet loss in %lld ms; %lld incomplete frames skipped",
-          qlonglong(timer.elapsed()), qlonglong(yol::genicam::skippedFrames() - skippedBefore));
+    const yol::StreamCounts after = countsOf(cw.w());
+    qInfo(
+        "%d free-run sets at 1 %% packet loss in %lld ms; %lld incomplete frames skipped, %llu "
+        "frames lost for want of a buffer",
+        pages.sets, qlonglong(timer.elapsed()),
+        qlonglong(yol::genicam::skippedFrames() - skippedBefore),
+        qulonglong(after.lostForWantOfBuffer));
     QVERIFY(yol::genicam::skippedFrames() > skippedBefore);
+    QCOMPARE(pages.failures, 0);
+    QVERIFY(pages.skipped > 0);
+    QCOMPARE(pages.skipped, int64_t(after.incompleteFrames - before.incompleteFrames));
     for (int k = 0; k < 2; ++k)
         QVERIFY2(isFakeRamp(cw.w().YolImage1.page(k)), qPrintable(QString::number(k)));
 }
@@ -290,6 +333,30 @@ void TestGenICamGigE::cameraKilledDuringFreeRun() {
     QVERIFY(timer.elapsed() <= 1000);
 }
 
+void TestGenICamGigE::slidersMovedDuringFreeRun() {
+    // Exposure and offset changed again and again while free-run captures: each reaches the
+    // cameras between captures, on their own threads (a debug build checks every call).
+    CameraWindow cw;
+    cw.load(settings());
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    int moves = 0;
+    QTimer mover;
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        ++moves;
+        cw.w().sldExposure->setValue(5 + moves % 10);
+        cw.w().sldOffset->setValue(moves % 40 - 20);
+    });
+    cw.w().cmdFreerun->click();
+    mover.start(7);
+    const bool ran = runTicks(cw, 60, FreeRunLimitMs);
+    mover.stop();
+    cw.w().cmdFreerun->click();
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    QVERIFY(ran);
+    qInfo("%d slider moves during 60 free-run sets", moves);
+    QVERIFY(moves > 10);
+}
+
 void TestGenICamGigE::oneCameraNamedTwoWaysIsRefused() {
     const QString path =
         settings({}, "Camera0=127.0.0.11\nCamera1=" + m_fakes[0]->deviceId().toLatin1() + "\n");
@@ -297,8 +364,16 @@ void TestGenICamGigE::oneCameraNamedTwoWaysIsRefused() {
     board.VideoConfFile(path);
     QElapsedTimer timer;
     timer.start();
+    const int devicesBefore = yol::genicam::devicesOpened();
     QCOMPARE(codeOf([&] { board.Open(); }), err::CameraAccessDenied);
     qInfo("refused after %lld ms", qlonglong(timer.elapsed()));
+    // Refused by the hold on the address it resolved to, not by the camera refusing a second
+    // controller: only the first name made a device.
+    QCOMPARE(yol::genicam::devicesOpened() - devicesBefore, 1);
+    QCOMPARE(board.LastErrorDetail(),
+             "channel 2 (" + m_fakes[0]->deviceId() +
+                 "): access denied: another program or channel holds the camera, or it refused a "
+                 "write");
     QVERIFY(timer.elapsed() < SetUpLimitMs);
     QVERIFY(!yol::genicam::heldDevice("gige:127.0.0.11"));
 }
@@ -317,48 +392,88 @@ void TestGenICamGigE::mono16GivesTheTopEightBits() {
 
 void TestGenICamGigE::boardZeroTriggerSkew() {
     // Board 0's two cameras, triggered back to back: how far apart their frames start, on the
-    // fakes' own clocks (which are this host's).
-    yol::genicam::Camera cameras[2];
+    // host's clock as the cameras' timestamps map to it (the fakes' clocks are this host's).
+    using yol::genicam::Camera;
+    using yol::genicam::OwnedCamera;
+    OwnedCamera cameras[2];
     yol::genicam::CameraSetup setup;
-    setup.packetSize = 0;
     for (int k = 0; k < 2; ++k) {
         QCOMPARE(cameras[k].open(m_fakes[k]->address().toStdString(), setup), 0);
         QCOMPARE(cameras[k].startStream(640, 480), 0);
-        QCOMPARE(cameras[k].setExposure(10000), 0);
-        QCOMPARE(cameras[k].setTrigger(1, "Line0"), 0);
+        QCOMPARE(cameras[k].change([](Camera& c) { return c.setExposure(10000); }), 0);
+        QCOMPARE(cameras[k].change([](Camera& c) { return c.setTrigger(1, "Line0"); }), 0);
     }
-    QList<double> skews, sent;
-    int retriggered = 0;
+    QList<double> skews;
     for (int capture = 0; capture < 40; ++capture) {
-        const uint64_t start = yol::genicam::Camera::hostTimeNs();
+        const auto began = std::chrono::steady_clock::now();
+        const auto deadline = began + std::chrono::seconds(10);
         for (auto& camera : cameras)
-            QCOMPARE(camera.arm(start), 0);
-        const auto deadline = yol::genicam::Camera::Clock::now() + std::chrono::seconds(10);
-        for (auto& camera : cameras)
-            QCOMPARE(camera.waitUntil(deadline), yol::genicam::Camera::Frame::Held);
-        const auto t0 = cameras[0].frame().timestampNs, t1 = cameras[1].frame().timestampNs;
-        // Both frames began to arrive after the capture began. (The fakes stamp a frame with the
-        // time their frame clock gave it, which may lie before the trigger.)
-        QVERIFY(cameras[0].frame().hostTimestampNs >= start);
-        QVERIFY(cameras[1].frame().hostTimestampNs >= start);
-        // A camera triggered again (its first frame lost packets) says nothing of the skew.
-        if (cameras[0].retriggers() + cameras[1].retriggers() > 0) {
-            ++retriggered;
-            continue;
+            QCOMPARE(camera.arm(deadline), 0);
+        int64_t starts[2] = {};
+        int skipped = 0;
+        for (int k = 0; k < 2; ++k) {
+            int32_t code = 0;
+            QCOMPARE(cameras[k].waitOutcome(deadline, code), OwnedCamera::Outcome::Held);
+            starts[k] = cameras[k].frame().startNs;
+            skipped += cameras[k].frame().skipped;
         }
-        skews << std::abs(double(t0) - double(t1)) / 1e6;
-        sent << std::abs(double(cameras[0].lastTriggerNs()) - double(cameras[1].lastTriggerNs())) /
-                    1e3;
+        for (auto& camera : cameras)
+            camera.endCapture();
+        // A capture that skipped a frame waited for a second trigger: it says nothing of the skew.
+        if (skipped == 0)
+            skews << std::abs(double(starts[0]) - double(starts[1])) / 1e6;
     }
+    for (auto& camera : cameras)
+        camera.beginRelease();
+    for (auto& camera : cameras)
+        camera.finishRelease(OwnedCamera::releaseDeadline());
     QVERIFY(!skews.isEmpty());
     std::sort(skews.begin(), skews.end());
-    std::sort(sent.begin(), sent.end());
     qInfo(
-        "board 0, %lld captures triggered once: triggers sent %.0f us apart (median; 90th "
-        "percentile %.0f us, max %.0f us); frame timestamps %.2f ms apart (median; 90th "
-        "percentile %.2f ms, max %.2f ms); %d captures triggered again",
-        qlonglong(skews.size()), sent[sent.size() / 2], sent[sent.size() * 9 / 10], sent.back(),
-        skews[skews.size() / 2], skews[skews.size() * 9 / 10], skews.back(), retriggered);
+        "board 0, %lld captures without a skipped frame: frame starts %.2f ms apart (median; "
+        "90th percentile %.2f ms, max %.2f ms)",
+        qlonglong(skews.size()), skews[skews.size() / 2], skews[skews.size() * 9 / 10],
+        skews.back());
+}
+
+void TestGenICamGigE::soakAtFullSize() {
+    // Free-run on the four cameras at 2048 x 1536 for as long as YOL_GIGE_SOAK_SECONDS says: no
+    // capture may fail, and no frame may be lost for want of a buffer. Beyond five minutes QtTest's
+    // own limit must be raised too (QTEST_FUNCTION_TIMEOUT, in ms).
+    const int seconds = qEnvironmentVariableIntValue("YOL_GIGE_SOAK_SECONDS");
+    if (seconds <= 0)
+        QSKIP("set YOL_GIGE_SOAK_SECONDS to run the soak");
+    CameraWindow cw;
+    cw.load(settings({}, {}, "Width=2048\nHeight=1536"));
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    SkippedOnPages pages;
+    cw.w().addFrameSetObserver(&pages);
+    cw.w().cmdFreerun->click();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000LL && cw.boxes.count() == 0)
+        QTest::qWait(50);
+    cw.w().cmdFreerun->click();
+    const double elapsed = timer.elapsed() / 1000.0;
+    cw.w().removeFrameSetObserver(&pages);
+    const yol::StreamCounts counts = countsOf(cw.w());
+    qInfo(
+        "soak: %d sets in %.0f s (%.2f a second), %d failed; %lld incomplete frames skipped "
+        "(%.2f per set); %llu frames lost for want of a buffer",
+        pages.sets, elapsed, pages.sets / elapsed, pages.failures, qlonglong(pages.skipped),
+        pages.sets > 0 ? double(pages.skipped) / pages.sets : 0.0,
+        qulonglong(counts.lostForWantOfBuffer));
+    for (const YolVideo* board : {&cw.w().YolVideo1, &cw.w().YolVideo2})
+        for (int page = 0; page < 2; ++page)
+            qInfo("channel %d: %llu incomplete frames skipped, %llu lost for want of a buffer",
+                  2 * board->board() + page + 1,
+                  qulonglong(board->streamCounts(page).incompleteFrames),
+                  qulonglong(board->streamCounts(page).lostForWantOfBuffer));
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    QCOMPARE(counts.lostForWantOfBuffer, uint64_t(0));
+    timer.restart();
+    cw.w().close();
+    qInfo("window close with four live cameras: %lld ms", qlonglong(timer.elapsed()));
 }
 
 QTEST_MAIN(TestGenICamGigE)

@@ -68,6 +68,8 @@ void TestGenICamLookup::notFound() {
     timer.start();
     QCOMPARE(codeOf([&] { board.Open(); }), yol::err::CameraNotFound);
     QCOMPARE(board.GetLastError(), yol::err::CameraNotFound);
+    QCOMPARE(board.LastErrorDetail(),
+             "channel 1 (" + QString::fromLatin1(camera) + "): camera not found");
     qInfo("%s: not found after %lld ms", camera.constData(), qlonglong(timer.elapsed()));
 }
 
