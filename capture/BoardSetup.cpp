@@ -77,6 +77,9 @@ void frmMain::setUpBoards() {
         return;
     }
     yol::waitShowingBusy(*m_clock, yol::busyCursorOf(m_services), 200);
+    // Closed during a wait: set-up ends, and the boards go with the window.
+    if (m_closing)
+        return;
 
     step([&] { YolVideo1.SetChannelMode(2); });
     step([&] { YolVideo1.SetSyncMode(2); });
@@ -96,9 +99,11 @@ void frmMain::setUpBoards() {
     step([&] { YolVideo1.SetupImage(YolImage1); });
     step([&] { YolVideo2.SetupImage(YolImage2); });
     yol::waitShowingBusy(*m_clock, yol::busyCursorOf(m_services), 500);
+    if (m_closing)
+        return;
 
     const int32_t code = GrabAll(5000);
-    // Closed while the time-out box was open: set-up ends, and the boards go with the window.
+    // Closed during the capture or while the time-out box was open.
     if (m_closing)
         return;
     if (code != 0) {

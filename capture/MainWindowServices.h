@@ -16,6 +16,10 @@ class SaveFileDialog;
 class SettingsFileDialog;
 class YolVideo;
 
+namespace yol {
+class WindowSystem;
+}
+
 struct MainWindowServices {
     MessageBoxes* messages = nullptr;
     SettingsFileDialog* settingsDialog = nullptr;
@@ -23,6 +27,8 @@ struct MainWindowServices {
     const Drives* drives = nullptr;
     yol::Clock* clock = nullptr;
     BusyCursor* busyCursor = nullptr;
+    // What the window's waits answer meanwhile.
+    yol::WindowSystem* windowSystem = nullptr;
     // Makes board 0 and board 1; both share the one link given.
     std::function<std::unique_ptr<YolVideo>(int board, std::shared_ptr<yol::BoardLink>)> makeBoard;
     // The folder the settings-file dialog opens first when it exists.

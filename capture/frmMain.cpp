@@ -34,6 +34,12 @@ yol::Clock& clockOf(const MainWindowServices& s) {
     return s.clock ? *s.clock : yol::steadyClock();
 }
 
+std::shared_ptr<yol::BoardLink> makeLink(const MainWindowServices& s) {
+    yol::WindowSystem& windowSystem = s.windowSystem ? *s.windowSystem : yol::qtWindowSystem();
+    return yol::makeBoardLink(
+        std::make_shared<yol::WindowWaits>(clockOf(s), yol::busyCursorOf(s), windowSystem));
+}
+
 std::unique_ptr<YolVideo> makeBoard(const MainWindowServices& s, int board,
                                     const std::shared_ptr<yol::BoardLink>& link) {
     if (s.makeBoard)
@@ -97,7 +103,7 @@ QSlider* slider(QWidget* parent, const char* name, int min, int max, int value, 
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
-      link(yol::makeBoardLink(clockOf(services), yol::busyCursorOf(services))),
+      link(makeLink(services)),
       board0(makeBoard(services, 0, link)),
       board1(makeBoard(services, 1, link)),
       YolVideo1(*board0),
@@ -105,7 +111,9 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
       YolPerformanceCounter1(clockOf(services)),
       YolPerformanceCounter2(clockOf(services)),
       m_services(std::move(services)) {
-    m_clock = &clockOf(m_services);
+    // The board waits and the window's own go through one clock, which answers the window system.
+    m_waits = &static_cast<yol::WindowWaits&>(link->clock());
+    m_clock = m_waits;
     m_messages = m_services.messages;
     if (!m_messages) {
         m_ownMessages = std::make_unique<QtMessageBoxes>();
@@ -229,6 +237,15 @@ void frmMain::load() {
 void frmMain::closeEvent(QCloseEvent* event) {
     m_closing = true;
     Timer1.stop();
+    if (m_waits->waiting()) {
+        // A handler waits on this thread, inside a board's call: the capture ends first and
+        // unwinds without a message, and the close comes back once the handler has returned.
+        m_waits->abandon();
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+        return;
+    }
     yol::guarded(*m_messages, this, "Form_Unload", [&] {
         if (blnVideoOpen) {
             YolVideo1.Close();

@@ -12,6 +12,7 @@
 #include "PaneInspector.h"
 #include "SharedView.h"
 #include "TickTimer.h"
+#include "WindowWaits.h"
 #include "YolDisplayEx.h"
 #include "YolFileAccess.h"
 #include "YolImage.h"
@@ -138,6 +139,7 @@ public:
     // The pan and A-scope row that the four panes share.
     const yol::SharedView& sharedView() const { return *m_view; }
     MessageBoxes& messages() const { return *m_messages; }
+    // The clock of the window's waits, which answer the window system while they last.
     yol::Clock& clock() const { return *m_clock; }
     bool isClosing() const { return m_closing; }
 
@@ -161,6 +163,7 @@ private:
     void tellSetUpEnded(bool ok);
     void tellSetCaptured();
     void tellCaptureFailed(int32_t code);
+    int32_t abandonCapture();
 
     MainWindowServices m_services;
     std::unique_ptr<MessageBoxes> m_ownMessages;
@@ -172,6 +175,7 @@ private:
     std::unique_ptr<yol::SharedView> m_view;
     // Destroyed before the view it acts on.
     std::unique_ptr<yol::PaneInspector> m_inspector;
+    yol::WindowWaits* m_waits = nullptr;  // the link's clock
     yol::Clock* m_clock = nullptr;
     bool m_inTick = false;
     bool m_closing = false;

@@ -1,6 +1,7 @@
 // The real clock: std::chrono::steady_clock.
 #include "Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -23,6 +24,17 @@ private:
     std::chrono::steady_clock::time_point m_origin = std::chrono::steady_clock::now();
 };
 }  // namespace
+
+void Clock::waitUntilMs(double deadline, double sliceMs, const std::function<bool()>& between) {
+    for (;;) {
+        const double now = nowMs();
+        if (now >= deadline)
+            return;
+        sleepUntilMs(std::min(deadline, now + sliceMs));
+        if (nowMs() >= deadline || !between())
+            return;
+    }
+}
 
 Clock& steadyClock() {
     static SteadyClock clock;

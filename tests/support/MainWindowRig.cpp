@@ -10,6 +10,7 @@ MainWindowRig::MainWindowRig() {
     services.saveDialog = &saveDialog;
     services.clock = &clock;
     services.busyCursor = &busy;
+    services.windowSystem = &windowSystem;
     services.programFolder = dir.path();
     services.settingsFolder = dir.path();
     services.makeBoard = [this](int board, std::shared_ptr<yol::BoardLink> link) {

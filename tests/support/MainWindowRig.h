@@ -1,5 +1,6 @@
-// A main window on the simulated rig for tests: recording boards, recorded message boxes and busy
-// cursor, fake dialogs and a manual clock, so that every wait and time-out takes no real time.
+// A main window on the simulated rig for tests: recording boards, message boxes, busy cursor and
+// window system, fake dialogs and a manual clock, so that every wait and time-out takes no real
+// time.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include "RecordingBusyCursor.h"
 #include "RecordingMessageBoxes.h"
 #include "RecordingVideo.h"
+#include "RecordingWindowSystem.h"
 #include "ScriptedSaveDialog.h"
 #include "frmMain.h"
 
@@ -42,6 +44,7 @@ public:
     ManualClock clock;
     RecordingMessageBoxes boxes;
     RecordingBusyCursor busy;
+    RecordingWindowSystem windowSystem{clock};
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
     CallLog log;

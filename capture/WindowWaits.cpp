@@ -1,0 +1,74 @@
+// The waits of the window's thread; see WindowWaits.h.
+#include "WindowWaits.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <optional>
+
+namespace yol {
+namespace {
+
+class QtWindowSystem final : public WindowSystem {
+public:
+    void answer() override {
+        // Input held back arrives, in order, when the handler that waits returns: a free-run Stop
+        // pressed during a capture's wait is not lost.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::X11ExcludeTimers);
+    }
+};
+
+}  // namespace
+
+WindowSystem& qtWindowSystem() {
+    static QtWindowSystem windowSystem;
+    return windowSystem;
+}
+
+WindowWaits::WindowWaits(Clock& clock, BusyCursor& cursor, WindowSystem& windowSystem)
+    : m_clock(clock), m_cursor(cursor), m_windowSystem(windowSystem) {}
+
+bool WindowWaits::answer() {
+    // What the window system sent is answered once, not again from inside its own answer.
+    if (!m_answering && !m_abandoned) {
+        m_answering = true;
+        m_answeredMs = m_clock.nowMs();
+        m_windowSystem.answer();
+        m_answering = false;
+    }
+    return !m_abandoned;
+}
+
+void WindowWaits::sleepUntilMs(double deadline) {
+    ++m_depth;
+    const struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_depth};
+    // Polls of a few milliseconds each follow one another: the answer is due by the time since
+    // the last one, not by each poll's length.
+    if (m_clock.nowMs() - m_answeredMs >= AnswerEveryMs && !answer())
+        return;
+    if (m_abandoned)
+        return;
+    std::optional<BusyScope> busy;
+    if (deadline - m_clock.nowMs() > LongWaitMs)
+        busy.emplace(m_cursor);
+    m_clock.waitUntilMs(deadline, AnswerEveryMs, [this] { return answer(); });
+}
+
+namespace {
+// The link and the clock it reads, which lives as long as the link does.
+struct LinkWithWaits {
+    explicit LinkWithWaits(std::shared_ptr<WindowWaits> w) : waits(std::move(w)), link(*waits) {}
+    std::shared_ptr<WindowWaits> waits;
+    BoardLink link;
+};
+}  // namespace
+
+std::shared_ptr<BoardLink> makeBoardLink(std::shared_ptr<WindowWaits> waits) {
+    auto both = std::make_shared<LinkWithWaits>(std::move(waits));
+    return std::shared_ptr<BoardLink>(both, &both->link);
+}
+
+}  // namespace yol
