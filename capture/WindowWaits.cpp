@@ -45,8 +45,8 @@ void WindowWaits::sleepUntilMs(double deadline) {
         int& depth;
         ~Leave() { --depth; }
     } leave{m_depth};
-    // Polls of a few milliseconds each follow one another: the answer is due by the time since
-    // the last one, not by each poll's length.
+    // Polls of a few milliseconds each follow one another: an answer falls due by the time since
+    // the last one, not by each wait's length.
     if (m_clock.nowMs() - m_answeredMs >= AnswerEveryMs && !answer())
         return;
     if (m_abandoned)
@@ -54,7 +54,8 @@ void WindowWaits::sleepUntilMs(double deadline) {
     std::optional<BusyScope> busy;
     if (deadline - m_clock.nowMs() > LongWaitMs)
         busy.emplace(m_cursor);
-    m_clock.waitUntilMs(deadline, AnswerEveryMs, [this] { return answer(); });
+    m_clock.waitUntilMs(deadline, m_answeredMs + AnswerEveryMs, AnswerEveryMs,
+                        [this] { return answer(); });
 }
 
 namespace {

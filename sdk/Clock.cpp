@@ -25,14 +25,20 @@ private:
 };
 }  // namespace
 
-void Clock::waitUntilMs(double deadline, double sliceMs, const std::function<bool()>& between) {
+void Clock::waitUntilMs(double deadline, double firstMs, double sliceMs,
+                        const std::function<bool()>& between) {
+    double next = firstMs;
     for (;;) {
-        const double now = nowMs();
-        if (now >= deadline)
+        if (nowMs() >= deadline)
             return;
-        sleepUntilMs(std::min(deadline, now + sliceMs));
-        if (nowMs() >= deadline || !between())
+        if (next > nowMs()) {
+            sleepUntilMs(std::min(deadline, next));
+            if (nowMs() >= deadline)
+                return;
+        }
+        if (!between())
             return;
+        next = nowMs() + sliceMs;
     }
 }
 

@@ -14,9 +14,10 @@ public:
     // Blocks the calling thread until nowMs() >= deadline.
     virtual void sleepUntilMs(double deadline) = 0;
     void sleepMs(double ms) { sleepUntilMs(nowMs() + ms); }
-    // One wait until `deadline` in slices of at most `sliceMs`: `between` runs after each slice
-    // that leaves time to wait, and the wait ends early when it returns false.
-    virtual void waitUntilMs(double deadline, double sliceMs, const std::function<bool()>& between);
+    // One wait until `deadline` that `between` interrupts at `firstMs` and every `sliceMs` after
+    // its last run, while time is left; the wait ends early when it returns false.
+    virtual void waitUntilMs(double deadline, double firstMs, double sliceMs,
+                             const std::function<bool()>& between);
 };
 
 // The process's steady clock; shared by every component that is given no other.

@@ -12,14 +12,16 @@ void ManualClock::sleepUntilMs(double deadline) {
         onSleep();
 }
 
-void ManualClock::waitUntilMs(double deadline, double sliceMs,
+void ManualClock::waitUntilMs(double deadline, double firstMs, double sliceMs,
                               const std::function<bool()>& between) {
     ++m_sleeps;
     const double from = m_now;
+    double next = firstMs;
     while (m_now < deadline) {
-        m_now = std::min(deadline, m_now + sliceMs);
+        m_now = std::max(m_now, std::min(deadline, next));
         if (m_now >= deadline || !between())
             break;
+        next = m_now + sliceMs;
     }
     m_lastSleepMs = m_now - from;
     if (onSleep)
