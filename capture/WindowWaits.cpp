@@ -11,10 +11,9 @@ namespace {
 class QtWindowSystem final : public WindowSystem {
 public:
     void answer() override {
-        // Input held back arrives, in order, when the handler that waits returns: a free-run Stop
-        // pressed during a capture's wait is not lost.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::X11ExcludeTimers);
+        // The toolkit's own holding of input would hold a close request as well: the waits hold
+        // the input themselves.
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
     }
 };
 
@@ -33,7 +32,9 @@ bool WindowWaits::answer() {
     if (!m_answering && !m_abandoned) {
         m_answering = true;
         m_answeredMs = m_clock.nowMs();
+        m_input.hold();
         m_windowSystem.answer();
+        m_input.stop();
         m_answering = false;
     }
     return !m_abandoned;
@@ -42,9 +43,13 @@ bool WindowWaits::answer() {
 void WindowWaits::sleepUntilMs(double deadline) {
     ++m_depth;
     const struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_depth};
+        WindowWaits& waits;
+        ~Leave() {
+            // Once the last wait is over, the input held during it follows from the event loop.
+            if (--waits.m_depth == 0)
+                waits.m_input.release();
+        }
+    } leave{*this};
     // Polls of a few milliseconds each follow one another: an answer falls due by the time since
     // the last one, not by each wait's length.
     if (m_clock.nowMs() - m_answeredMs >= AnswerEveryMs && !answer())

@@ -9,6 +9,7 @@
 #include "BoardLink.h"
 #include "BusyCursor.h"
 #include "Clock.h"
+#include "HeldInput.h"
 
 namespace yol {
 
@@ -20,9 +21,8 @@ inline constexpr double AnswerEveryMs = 20;
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
-    // Delivers what the window system sent meanwhile (pings, exposures, close requests) and what
-    // is posted to the windows; the user's input stays queued for the event loop, and no timer
-    // runs.
+    // Delivers what the window system sent meanwhile (pings, exposures, close requests, the
+    // user's input) and what is posted to the windows; no timer runs.
     virtual void answer() = 0;
 };
 
@@ -40,7 +40,10 @@ public:
     // True while the window's thread is inside one of these waits.
     bool waiting() const { return m_depth > 0; }
     // A close has come: every wait ends now, and the capture that waited is over.
-    void abandon() { m_abandoned = true; }
+    void abandon() {
+        m_abandoned = true;
+        m_input.drop();
+    }
     bool abandoned() const { return m_abandoned; }
 
 private:
@@ -49,6 +52,7 @@ private:
     Clock& m_clock;
     BusyCursor& m_cursor;
     WindowSystem& m_windowSystem;
+    HeldInput m_input;
     int m_depth = 0;
     bool m_answering = false;
     bool m_abandoned = false;

@@ -4,7 +4,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "MainWindowRig.h"
@@ -79,6 +81,7 @@ private slots:
     void closeDuringAWait();
     void exposedPanesShowTheLastFrames();
     void noFreerunTickInsideAWait();
+    void inputWaitsForTheEventLoop();
 };
 
 void TestWaitAnswers::answeredAllThroughTheWait_data() {
@@ -255,6 +258,54 @@ void TestWaitAnswers::noFreerunTickInsideAWait() {
     rig.windowSystem.onAnswer = {};
     QVERIFY(ticks.wait(WaitMs));
     w.Timer1.stop();
+}
+
+// A click, a key and a wheel turn during a Grab's wait reach no control while it lasts; they
+// arrive, in order, once the Grab has returned to the event loop.
+void TestWaitAnswers::inputWaitsForTheEventLoop() {
+    MainWindowRig rig;
+    frmMain& w = rig.w();
+    rig.load(rig.rampSettings("GrabTimeout=2000\n"));
+    QVERIFY(w.blnVideoOpen);
+    rig.board(0).SetSyncMode(0);
+    w.sldOffset->setFocus();
+    struct Seen {
+        short freerun;
+        int offset;
+        double zoom;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto seen = [&] {
+        return Seen{w.intFreerunState, w.sldOffset->value(), w.YolDisplayEx1->Zoom()};
+    };
+    const Seen before = seen();
+    bool given = false;
+    int answersSeeingNone = 0;
+    int answersAfter = 0;
+    rig.windowSystem.onAnswer = [&] {
+        if (!given) {
+            given = true;
+            QTest::mouseClick(w.cmdFreerun, Qt::LeftButton);
+            QTest::keyClick(w.sldOffset, Qt::Key_Right);
+            const QPoint at(10, 10);
+            QWheelEvent up(at, w.YolDisplayEx1->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w.YolDisplayEx1, &up);
+        }
+        yol::qtWindowSystem().answer();
+        ++answersAfter;
+        answersSeeingNone += seen() == before ? 1 : 0;
+    };
+    QTest::mouseClick(w.cmdGrab, Qt::LeftButton);
+    rig.windowSystem.onAnswer = {};
+
+    QVERIFY(answersAfter > 10);
+    QCOMPARE(answersSeeingNone, answersAfter);
+    QCOMPARE(rig.boxes.texts(), QStringList{QStringLiteral("取込エラー発生 (2003)")});
+    QTRY_COMPARE_WITH_TIMEOUT(w.intFreerunState, short(1), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(w.sldOffset->value(), 1, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(w.YolDisplayEx1->Zoom() > 1, WaitMs);
+    w.cmdFreerun->click();
 }
 
 QTEST_MAIN(TestWaitAnswers)
