@@ -17,7 +17,8 @@ void frmMain::cmdGrab_Click() {
         return;
     const double t = YolPerformanceCounter1.GetTime();
     if (code != 0)
-        showError(QStringLiteral("取込エラー発生 (%1)").arg(plainDecimal(code)));
+        showBoardError(QStringLiteral("取込エラー発生 (%1)").arg(plainDecimal(code)), code,
+                       m_captureFailureDetail);
     else
         step([&] { ShowImages(); });
     txtGrabTime->setText(grabTimeText(t));
@@ -65,7 +66,8 @@ void frmMain::Timer1_Timer() {
     const double t = YolPerformanceCounter1.GetTime();
     txtGrabTime->setText(grabTimeText(t));
     if (code != 0) {
-        showError(QStringLiteral("取込エラー発生 (%1)").arg(plainDecimal(code)));
+        showBoardError(QStringLiteral("取込エラー発生 (%1)").arg(plainDecimal(code)), code,
+                       m_captureFailureDetail);
         Timer1.stop();
     }
     step([&] { ShowImages(); });

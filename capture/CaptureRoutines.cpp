@@ -51,8 +51,11 @@ int32_t frmMain::GrabAll(int32_t timeout) {
         if (m_closing)
             return abandonCapture();
         int32_t code = YolVideo1.GetLastError();
-        if (code == 0)
+        m_captureFailureDetail = YolVideo1.LastErrorDetail();
+        if (code == 0) {
             code = YolVideo2.GetLastError();
+            m_captureFailureDetail = YolVideo2.LastErrorDetail();
+        }
         yol::step([&] { YolVideo1.GrabAbort(); });
         yol::step([&] { YolVideo2.GrabAbort(); });
         // A failure that no board explains must still reach the user as a failure.

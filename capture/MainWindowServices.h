@@ -29,6 +29,8 @@ struct MainWindowServices {
     BusyCursor* busyCursor = nullptr;
     // What the window's waits answer meanwhile.
     yol::WindowSystem* windowSystem = nullptr;
+    // Where the lines that say what a board's failure was go, one line per call (stderr).
+    std::function<void(const QString& line)> errorLog;
     // Makes board 0 and board 1; both share the one link given.
     std::function<std::unique_ptr<YolVideo>(int board, std::shared_ptr<yol::BoardLink>)> makeBoard;
     // The folder the settings-file dialog opens first when it exists.

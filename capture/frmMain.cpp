@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <cstdio>
 
 #include "BusyWaits.h"
 #include "Drives.h"
@@ -255,6 +256,19 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void frmMain::showError(const QString& text) {
+void frmMain::logBoardError(int32_t code, const QString& detail) {
+    if (detail.isEmpty())
+        return;
+    const QString line = QStringLiteral("yolsample: %1 (%2)").arg(detail, plainDecimal(code));
+    if (m_services.errorLog) {
+        m_services.errorLog(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void frmMain::showBoardError(const QString& text, int32_t code, const QString& detail) {
+    logBoardError(code, detail);
     m_messages->show(this, text, QStringLiteral("エラー"), MessageIcon::Warning);
 }

@@ -155,7 +155,10 @@ private:
     void connectHandlers();
     void setUpBoards();
     void fillSettingControls();
-    void showError(const QString& text);
+    // A board's failure: the line that says what the board tells of it (when it tells anything)
+    // on the error log, then the box.
+    void showBoardError(const QString& text, int32_t code, const QString& detail);
+    void logBoardError(int32_t code, const QString& detail);
     void stopFreerunControls();
     void followSetUp();
     void createPaneMenu();
@@ -181,5 +184,6 @@ private:
     bool m_closing = false;
     bool m_shownOnce = false;
     std::vector<yol::FrameSetObserver*> m_setObservers;
-    QSize m_laidOutFor;  // the outer size the panes were last laid out for
+    QString m_captureFailureDetail;  // what the board said of the last capture that failed
+    QSize m_laidOutFor;              // the outer size the panes were last laid out for
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <array>
 #include <memory>
@@ -48,6 +49,7 @@ public:
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
     CallLog log;
+    QStringList errorLines;                   // what the window wrote to its error log
     std::array<RecordingVideo*, 2> boards{};  // owned by the window
     std::unique_ptr<frmMain> window;
 };
