@@ -45,8 +45,13 @@ void WindowWaits::sleepUntilMs(double deadline) {
     const struct Leave {
         WindowWaits& waits;
         ~Leave() {
-            // Once the last wait is over, the input held during it follows from the event loop.
-            if (--waits.m_depth == 0)
+            // Once the last wait is over, the input held during it follows from the event loop,
+            // unless the window is closing.
+            if (--waits.m_depth != 0)
+                return;
+            if (waits.m_abandoned)
+                waits.m_input.drop();
+            else
                 waits.m_input.release();
         }
     } leave{*this};

@@ -82,6 +82,7 @@ private slots:
     void exposedPanesShowTheLastFrames();
     void noFreerunTickInsideAWait();
     void inputWaitsForTheEventLoop();
+    void inputBeforeACloseGoesWithTheWindow();
 };
 
 void TestWaitAnswers::answeredAllThroughTheWait_data() {
@@ -306,6 +307,28 @@ void TestWaitAnswers::inputWaitsForTheEventLoop() {
     QTRY_COMPARE_WITH_TIMEOUT(w.sldOffset->value(), 1, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(w.YolDisplayEx1->Zoom() > 1, WaitMs);
     w.cmdFreerun->click();
+}
+
+// A click during a Grab's wait, then a close: the window goes, and the click with it.
+void TestWaitAnswers::inputBeforeACloseGoesWithTheWindow() {
+    MainWindowRig rig;
+    frmMain& w = rig.w();
+    rig.load(rig.rampSettings("GrabTimeout=60000\n"));
+    QVERIFY(w.blnVideoOpen);
+    rig.board(0).SetSyncMode(0);
+    int answers = 0;
+    rig.windowSystem.onAnswer = [&] {
+        if (++answers == 2)
+            QTest::mouseClick(w.cmdFreerun, Qt::LeftButton);
+        if (answers == 4)
+            w.close();
+    };
+    QTest::mouseClick(w.cmdGrab, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), WaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.intFreerunState, short(0));
+    QVERIFY(!w.Timer1.isActive());
+    QCOMPARE(rig.boxes.count(), 0);
 }
 
 QTEST_MAIN(TestWaitAnswers)
