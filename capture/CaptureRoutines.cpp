@@ -40,12 +40,13 @@ int32_t frmMain::GrabAll(int32_t timeout) {
         // Board 1 may have given up on its trigger before the time-out: its outcome is read too.
         // After an abort this returns at once and without a failure.
         YolVideo2.GrabWait();
+        if (timedOut) {
+            tellCaptureFailed(yol::err::GrabTimeout);
+            return 0;
+        }
         if (m_closing)
             return abandonCapture();
-        if (timedOut)
-            tellCaptureFailed(yol::err::GrabTimeout);
-        else
-            tellSetCaptured();
+        tellSetCaptured();
         return 0;
     } catch (const YolError&) {
         if (m_closing)
