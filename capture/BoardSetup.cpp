@@ -66,17 +66,22 @@ void frmMain::setUpBoards() {
 
     step([&] { YolVideo1.Open(); });
     if (const int32_t code = YolVideo1.GetLastError()) {
-        showError(QStringLiteral("ビデオデバイスのオープンに失敗しました(ボード0)｡ (%1)")
-                      .arg(plainDecimal(code)));
+        showBoardError(QStringLiteral("ビデオデバイスのオープンに失敗しました(ボード0)｡ (%1)")
+                           .arg(plainDecimal(code)),
+                       code, YolVideo1.LastErrorDetail());
         return;
     }
     step([&] { YolVideo2.Open(); });
     if (const int32_t code = YolVideo2.GetLastError()) {
-        showError(QStringLiteral("ビデオデバイスのオープンに失敗しました(ボード1)｡ (%1)")
-                      .arg(plainDecimal(code)));
+        showBoardError(QStringLiteral("ビデオデバイスのオープンに失敗しました(ボード1)｡ (%1)")
+                           .arg(plainDecimal(code)),
+                       code, YolVideo2.LastErrorDetail());
         return;
     }
     yol::waitShowingBusy(*m_clock, yol::busyCursorOf(m_services), 200);
+    // Closed during a wait: set-up ends, and the boards go with the window.
+    if (m_closing)
+        return;
 
     step([&] { YolVideo1.SetChannelMode(2); });
     step([&] { YolVideo1.SetSyncMode(2); });
@@ -88,6 +93,10 @@ void frmMain::setUpBoards() {
     const int32_t setup0 = YolVideo1.GetLastError();
     const int32_t setup1 = YolVideo2.GetLastError();
     if (setup0 != 0 || setup1 != 0) {
+        if (setup0 != 0)
+            logBoardError(setup0, YolVideo1.LastErrorDetail());
+        else
+            logBoardError(setup1, YolVideo2.LastErrorDetail());
         m_messages->show(this, QStringLiteral("4ch同時取り込み設定に失敗しました。"), QString(),
                          MessageIcon::None);
         return;
@@ -96,13 +105,16 @@ void frmMain::setUpBoards() {
     step([&] { YolVideo1.SetupImage(YolImage1); });
     step([&] { YolVideo2.SetupImage(YolImage2); });
     yol::waitShowingBusy(*m_clock, yol::busyCursorOf(m_services), 500);
+    if (m_closing)
+        return;
 
     const int32_t code = GrabAll(5000);
-    // Closed while the time-out box was open: set-up ends, and the boards go with the window.
+    // Closed during the capture or while the time-out box was open.
     if (m_closing)
         return;
     if (code != 0) {
-        showError(QStringLiteral("ビデオの取込に失敗しました｡ (%1)").arg(plainDecimal(code)));
+        showBoardError(QStringLiteral("ビデオの取込に失敗しました｡ (%1)").arg(plainDecimal(code)),
+                       code, m_captureFailureDetail);
         return;
     }
 

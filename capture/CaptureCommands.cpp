@@ -12,9 +12,13 @@ using yol::step;
 void frmMain::cmdGrab_Click() {
     step([&] { YolPerformanceCounter1.Start(); });
     const int32_t code = GrabAll(0);
+    // A close during the capture: the window goes, with no word of the capture it ended.
+    if (m_closing)
+        return;
     const double t = YolPerformanceCounter1.GetTime();
     if (code != 0)
-        showError(QStringLiteral("取込エラー発生 (%1)").arg(plainDecimal(code)));
+        showBoardError(QStringLiteral("取込エラー発生 (%1)").arg(plainDecimal(code)), code,
+                       m_captureFailureDetail);
     else
         step([&] { ShowImages(); });
     txtGrabTime->setText(grabTimeText(t));
@@ -57,10 +61,13 @@ void frmMain::Timer1_Timer() {
         return;
     step([&] { YolPerformanceCounter1.Start(); });
     const int32_t code = GrabAll(0);
+    if (m_closing)
+        return;
     const double t = YolPerformanceCounter1.GetTime();
     txtGrabTime->setText(grabTimeText(t));
     if (code != 0) {
-        showError(QStringLiteral("取込エラー発生 (%1)").arg(plainDecimal(code)));
+        showBoardError(QStringLiteral("取込エラー発生 (%1)").arg(plainDecimal(code)), code,
+                       m_captureFailureDetail);
         Timer1.stop();
     }
     step([&] { ShowImages(); });

@@ -11,6 +11,8 @@ int32_t frmMain::GrabAll(int32_t timeout) {
             YolVideo2.GrabStart(YolImage2);
             YolVideo1.Grab(YolImage1);
             YolVideo2.GrabWait();
+            if (m_closing)
+                return abandonCapture();
             tellSetCaptured();
             return 0;
         }
@@ -21,6 +23,8 @@ int32_t frmMain::GrabAll(int32_t timeout) {
         YolVideo2.GrabStart(YolImage2);
         YolVideo1.GrabStart(YolImage1);
         while (YolVideo2.GrabBusy() != 0) {
+            if (m_closing)
+                return abandonCapture();
             if (YolPerformanceCounter2.GetTime() > timeout) {
                 YolVideo1.GrabAbort();
                 YolVideo2.GrabAbort();
@@ -36,15 +40,23 @@ int32_t frmMain::GrabAll(int32_t timeout) {
         // Board 1 may have given up on its trigger before the time-out: its outcome is read too.
         // After an abort this returns at once and without a failure.
         YolVideo2.GrabWait();
-        if (timedOut)
+        if (timedOut) {
             tellCaptureFailed(yol::err::GrabTimeout);
-        else
-            tellSetCaptured();
+            return 0;
+        }
+        if (m_closing)
+            return abandonCapture();
+        tellSetCaptured();
         return 0;
     } catch (const YolError&) {
+        if (m_closing)
+            return abandonCapture();
         int32_t code = YolVideo1.GetLastError();
-        if (code == 0)
+        m_captureFailureDetail = YolVideo1.LastErrorDetail();
+        if (code == 0) {
             code = YolVideo2.GetLastError();
+            m_captureFailureDetail = YolVideo2.LastErrorDetail();
+        }
         yol::step([&] { YolVideo1.GrabAbort(); });
         yol::step([&] { YolVideo2.GrabAbort(); });
         // A failure that no board explains must still reach the user as a failure.
@@ -53,6 +65,14 @@ int32_t frmMain::GrabAll(int32_t timeout) {
         tellCaptureFailed(code);
         return code;
     }
+}
+
+int32_t frmMain::abandonCapture() {
+    // The window closes: its waits returned early, and whatever the boards hold is no frame set.
+    yol::step([&] { YolVideo1.GrabAbort(); });
+    yol::step([&] { YolVideo2.GrabAbort(); });
+    tellCaptureFailed(yol::err::CaptureFailed);
+    return yol::err::CaptureFailed;
 }
 
 void frmMain::ShowImages() {

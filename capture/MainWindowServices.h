@@ -21,6 +21,10 @@ namespace yol {
 class LogFileDialog;
 }
 
+namespace yol {
+class WindowSystem;
+}
+
 struct MainWindowServices {
     MessageBoxes* messages = nullptr;
     SettingsFileDialog* settingsDialog = nullptr;
@@ -29,6 +33,10 @@ struct MainWindowServices {
     yol::Clock* clock = nullptr;
     BusyCursor* busyCursor = nullptr;
     yol::LogFileDialog* logDialog = nullptr;
+    // What the window's waits answer meanwhile.
+    yol::WindowSystem* windowSystem = nullptr;
+    // Where the lines that say what a board's failure was go, one line per call (stderr).
+    std::function<void(const QString& line)> errorLog;
     // Makes board 0 and board 1; both share the one link given.
     std::function<std::unique_ptr<YolVideo>(int board, std::shared_ptr<yol::BoardLink>)> makeBoard;
     // Saving whole sets and recording: their dialogs, and the recording's file writer.

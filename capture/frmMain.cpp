@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <cstdio>
 
 #include "BusyWaits.h"
 #include "Drives.h"
@@ -34,6 +35,12 @@ namespace {
 
 yol::Clock& clockOf(const MainWindowServices& s) {
     return s.clock ? *s.clock : yol::steadyClock();
+}
+
+std::shared_ptr<yol::BoardLink> makeLink(const MainWindowServices& s) {
+    yol::WindowSystem& windowSystem = s.windowSystem ? *s.windowSystem : yol::qtWindowSystem();
+    return yol::makeBoardLink(
+        std::make_shared<yol::WindowWaits>(clockOf(s), yol::busyCursorOf(s), windowSystem));
 }
 
 std::unique_ptr<YolVideo> makeBoard(const MainWindowServices& s, int board,
@@ -99,7 +106,7 @@ QSlider* slider(QWidget* parent, const char* name, int min, int max, int value, 
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
-      link(yol::makeBoardLink(clockOf(services), yol::busyCursorOf(services))),
+      link(makeLink(services)),
       board0(makeBoard(services, 0, link)),
       board1(makeBoard(services, 1, link)),
       YolVideo1(*board0),
@@ -107,7 +114,9 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
       YolPerformanceCounter1(clockOf(services)),
       YolPerformanceCounter2(clockOf(services)),
       m_services(std::move(services)) {
-    m_clock = &clockOf(m_services);
+    // The board waits and the window's own go through one clock, which answers the window system.
+    m_waits = &static_cast<yol::WindowWaits&>(link->clock());
+    m_clock = m_waits;
     m_messages = m_services.messages;
     if (!m_messages) {
         m_ownMessages = std::make_unique<QtMessageBoxes>();
@@ -233,6 +242,15 @@ void frmMain::load() {
 void frmMain::closeEvent(QCloseEvent* event) {
     m_closing = true;
     Timer1.stop();
+    if (m_waits->waiting()) {
+        // A handler waits on this thread, inside a board's call: the capture ends first and
+        // unwinds without a message, and the close comes back once the handler has returned.
+        m_waits->abandon();
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+        return;
+    }
     stopRecording();
     closeSyncMonitor();
     yol::guarded(*m_messages, this, "Form_Unload", [&] {
@@ -244,6 +262,19 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void frmMain::showError(const QString& text) {
+void frmMain::logBoardError(int32_t code, const QString& detail) {
+    if (detail.isEmpty())
+        return;
+    const QString line = QStringLiteral("yolsample: %1 (%2)").arg(detail, plainDecimal(code));
+    if (m_services.errorLog) {
+        m_services.errorLog(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void frmMain::showBoardError(const QString& text, int32_t code, const QString& detail) {
+    logBoardError(code, detail);
     m_messages->show(this, text, QStringLiteral("エラー"), MessageIcon::Warning);
 }

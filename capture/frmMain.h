@@ -13,6 +13,7 @@
 #include "SharedView.h"
 #include "TickTimer.h"
 #include "WindowRecording.h"
+#include "WindowWaits.h"
 #include "YolDisplayEx.h"
 #include "YolFileAccess.h"
 #include "YolImage.h"
@@ -147,6 +148,7 @@ public:
     // The pan and A-scope row that the four panes share.
     const yol::SharedView& sharedView() const { return *m_view; }
     MessageBoxes& messages() const { return *m_messages; }
+    // The clock of the window's waits, which answer the window system while they last.
     yol::Clock& clock() const { return *m_clock; }
     bool isClosing() const { return m_closing; }
 
@@ -162,7 +164,10 @@ private:
     void connectHandlers();
     void setUpBoards();
     void fillSettingControls();
-    void showError(const QString& text);
+    // A board's failure: the line that says what the board tells of it (when it tells anything)
+    // on the error log, then the box.
+    void showBoardError(const QString& text, int32_t code, const QString& detail);
+    void logBoardError(int32_t code, const QString& detail);
     void stopFreerunControls();
     void followSetUp();
     void createPaneMenu();
@@ -173,6 +178,7 @@ private:
     void tellSetCaptured();
     void tellCaptureFailed(int32_t code);
     WindowRecording& setRecording();
+    int32_t abandonCapture();
 
     MainWindowServices m_services;
     std::unique_ptr<MessageBoxes> m_ownMessages;
@@ -184,6 +190,7 @@ private:
     std::unique_ptr<yol::SharedView> m_view;
     // Destroyed before the view it acts on.
     std::unique_ptr<yol::PaneInspector> m_inspector;
+    yol::WindowWaits* m_waits = nullptr;  // the link's clock
     yol::Clock* m_clock = nullptr;
     bool m_inTick = false;
     bool m_closing = false;
@@ -192,5 +199,6 @@ private:
     std::unique_ptr<WindowRecording> m_setRecording;
     std::unique_ptr<yol::SyncMonitor> m_syncMonitor;
     yol::SyncMonitorWindow* m_monitorWindow = nullptr;  // a child window, made when first opened
-    QSize m_laidOutFor;  // the outer size the panes were last laid out for
+    QString m_captureFailureDetail;  // what the board said of the last capture that failed
+    QSize m_laidOutFor;              // the outer size the panes were last laid out for
 };

@@ -104,8 +104,16 @@ void PaneInspector::painting(int pane) {
     YolDisplayEx* p = m_panes[pane];
     m_view.applyTo(p);
     m_drawn[pane] = {p->Zoom(), p->ViewOrigin()};
-    // A new frame under a resting pointer: the readout follows it, once the drawing is done.
-    if (pane == m_hovered && !m_readoutQueued) {
+    if (pane != m_hovered)
+        return;
+    // A new frame under a resting pointer: the readout shown changes with the pixels it names, in
+    // the same paint, so that no look finds the one ahead of the other.
+    if (QToolTip::isVisible()) {
+        showReadout();
+        return;
+    }
+    // None is shown: it appears once the drawing is done.
+    if (!m_readoutQueued) {
         m_readoutQueued = true;
         QMetaObject::invokeMethod(
             this,

@@ -4,8 +4,9 @@
 yol_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk
               xvfb xauth imagemagick clang libclang-rt-14-dev libaravis-dev libusb-1.0-0-dev
               aravis-tools aravis-tools-cli iproute2)
-# The Debian package: its icon sizes, its dependencies, and the checks of its menu entry and metainfo.
-yol_packages+=(librsvg2-bin dpkg-dev file desktop-file-utils appstream)
+# The Debian package: its icon sizes, its dependencies, and the checks of its menu entry, metainfo
+# and the whole package.
+yol_packages+=(librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian)
 
 yol_install_deps() {
     local missing=()
@@ -14,8 +15,10 @@ yol_install_deps() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
+        # The same install as root's below, so that it also works where the package lists were
+        # never fetched.
         echo "Missing packages. Run:"
-        echo "  sudo apt-get install -y ${missing[*]}"
+        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}"
         exit 1
     fi
     export DEBIAN_FRONTEND=noninteractive
@@ -38,9 +41,16 @@ yol_unshare_flags() {
     if [ "$(id -u)" -eq 0 ]; then printf %s -n; else printf %s -rn; fi
 }
 
-# True when this user can make such a namespace here.
+# True when this user can make such a namespace here; otherwise yol_netns_error holds what the
+# attempt said.
+yol_netns_error=
 yol_netns_available() {
-    unshare "$(yol_unshare_flags)" -- "$yol_ip" link set lo up 2>/dev/null
+    local said
+    if said=$(unshare "$(yol_unshare_flags)" -- "$yol_ip" link set lo up 2>&1); then
+        return 0
+    fi
+    yol_netns_error=${said:-"unshare $(yol_unshare_flags) failed without a word"}
+    return 1
 }
 
 # Runs "$@" in a new network namespace with loopback up and nothing else, or fails.
@@ -51,7 +61,9 @@ yol_in_netns() {
 
 # Says why the suites that look cameras up cannot run, and what runs instead.
 yol_netns_missing() {
-    echo "No network namespace can be made here: 'unshare -n' needs root, 'unshare -rn' needs" >&2
-    echo "unprivileged user namespaces (sysctl user.max_user_namespaces > 0, and on kernels that" >&2
-    echo "have it kernel.unprivileged_userns_clone=1). $1" >&2
+    echo "No network namespace can be made here: 'unshare $(yol_unshare_flags)' said:" >&2
+    printf '  %s\n' "$yol_netns_error" >&2
+    echo "'unshare -n' needs root; 'unshare -rn' needs unprivileged user namespaces (sysctl" >&2
+    echo "user.max_user_namespaces > 0, and on kernels that have it" >&2
+    echo "kernel.unprivileged_userns_clone=1) and fails inside a chroot. $1" >&2
 }

@@ -135,25 +135,36 @@ SourceKind effectiveSource(const IniDocument& document, int board) {
     return source;
 }
 
-SettingsResult applyEntry(const IniEntry& e, SourceKind source, BoardSettings& s) {
+SettingsResult applyEntry(const IniEntry& e, const QString& section, SourceKind source,
+                          BoardSettings& s) {
     for (const Key& key : commonKeys()) {
         if (e.key != QLatin1String(key.name))
             continue;
         if (key.apply(e.value, s))
             return {};
-        const bool sourceKey = e.key == QLatin1String("Source");
-        return {sourceKey ? err::SettingsUnknownSource : err::SettingsValueOutOfRange, e.line};
+        if (e.key == QLatin1String("Source"))
+            return {err::SettingsUnknownSource, e.line,
+                    QStringLiteral("unknown Source '%1' in [%2] (Simulator or GenICam)")
+                        .arg(e.value, section)};
+        return {err::SettingsValueOutOfRange, e.line,
+                QStringLiteral("%1=%2 in [%3]: not a number, or out of its range")
+                    .arg(e.key, e.value, section)};
     }
-    if (source == SourceKind::GenICam && genicamKeys().contains(e.key)) {
-        s.sourceKeys.insert(e.key, e.value);
-        return {};
+    if (genicamKeys().contains(e.key)) {
+        if (source == SourceKind::GenICam) {
+            s.sourceKeys.insert(e.key, e.value);
+            return {};
+        }
+        return {err::SettingsUnknownKey, e.line,
+                QStringLiteral("key '%1' in [%2] is for Source=GenICam only").arg(e.key, section)};
     }
-    return {err::SettingsUnknownKey, e.line};
+    return {err::SettingsUnknownKey, e.line,
+            QStringLiteral("unknown key '%1' in [%2]").arg(e.key, section)};
 }
 
 SettingsResult applySection(const IniSection& section, SourceKind source, BoardSettings& s) {
     for (const IniEntry& e : section.entries) {
-        const SettingsResult r = applyEntry(e, source, s);
+        const SettingsResult r = applyEntry(e, section.name, source, s);
         if (r.code != 0)
             return r;
     }
@@ -174,7 +185,9 @@ SettingsResult boardSettingsFrom(const IniDocument& document, int board, BoardSe
     for (const IniSection& section : document.sections) {
         const int owner = boardOfSection(section.name);
         if (section.name != QLatin1String("Rig") && owner < 0)
-            return {err::SettingsUnknownSection, section.line};
+            return {
+                err::SettingsUnknownSection, section.line,
+                QStringLiteral("unknown section [%1] (Rig, Board0 or Board1)").arg(section.name)};
         const SourceKind judgedBy = owner < 0 ? rigSource : source[owner];
         BoardSettings& scratch = owner < 0 ? rig : owner == board ? own : other;
         const SettingsResult r = applySection(section, judgedBy, scratch);
@@ -195,9 +208,15 @@ SettingsResult loadBoardSettings(const QString& path, int board, BoardSettings& 
     const IniResult read = readIniFile(path, document);
     if (read.code != 0) {
         out = BoardSettings{};
-        return {read.code, read.line};
+        return {read.code, read.line, read.what};
     }
     return boardSettingsFrom(document, board, out);
+}
+
+QString settingsFailureDetail(const QString& path, const SettingsResult& result) {
+    const QString where =
+        result.line > 0 ? QStringLiteral("%1:%2").arg(path).arg(result.line) : path;
+    return result.what.isEmpty() ? where : where + QStringLiteral(": ") + result.what;
 }
 
 }  // namespace yol

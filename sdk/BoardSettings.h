@@ -41,8 +41,13 @@ struct BoardSettings {
 
 struct SettingsResult {
     int32_t code = 0;
-    int line = 0;
+    int line = 0;  // the offending line, 1-based, when there is one
+    QString what;  // the key or section and why, for a log line
 };
+
+// "{file}:{line}: {what}" (no line when the fault is the whole file's), the detail a board gives
+// beside the code of a settings file it refused.
+QString settingsFailureDetail(const QString& path, const SettingsResult& result);
 
 // Merges and checks the document for board `board` (0 or 1).
 SettingsResult boardSettingsFrom(const IniDocument& document, int board, BoardSettings& out);

@@ -1,6 +1,7 @@
 // The real clock: std::chrono::steady_clock.
 #include "Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -32,6 +33,23 @@ private:
 
 int64_t Clock::monotonicNs(double ms) const {
     return originNs() + std::llround(ms * 1e6);
+}
+
+void Clock::waitUntilMs(double deadline, double firstMs, double sliceMs,
+                        const std::function<bool()>& between) {
+    double next = firstMs;
+    for (;;) {
+        if (nowMs() >= deadline)
+            return;
+        if (next > nowMs()) {
+            sleepUntilMs(std::min(deadline, next));
+            if (nowMs() >= deadline)
+                return;
+        }
+        if (!between())
+            return;
+        next = nowMs() + sliceMs;
+    }
 }
 
 Clock& steadyClock() {

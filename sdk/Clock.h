@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace yol {
 
@@ -19,6 +20,10 @@ public:
     virtual int64_t originNs() const { return 0; }
     // A time of this clock, in ms, as ns of the host's monotonic clock.
     int64_t monotonicNs(double ms) const;
+    // One wait until `deadline` that `between` interrupts at `firstMs` and every `sliceMs` after
+    // its last run, while time is left; the wait ends early when it returns false.
+    virtual void waitUntilMs(double deadline, double firstMs, double sliceMs,
+                             const std::function<bool()>& between);
 };
 
 // The process's steady clock; shared by every component that is given no other.

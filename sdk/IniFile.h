@@ -28,6 +28,7 @@ struct IniDocument {
 struct IniResult {
     int32_t code = 0;  // 0, or one of the Settings* error codes
     int line = 0;      // the offending line, 1-based, when there is one
+    QString what;      // what is wrong there, for a log line: "key 'Width' given twice in [Rig]"
 };
 
 // Larger files are refused before they are read, so no input can make the reader allocate without

@@ -43,6 +43,12 @@ void YolVideo::requireOpen() {
 }
 
 void YolVideo::Open() {
+    // Open fails before a source is set: the detail comes with the code.
+    const auto refuse = [this](int32_t code, const QString& detail) {
+        m_lastError = code;
+        m_lastErrorDetail = detail;
+        throw YolError(code);
+    };
     run([&] {
         if (m_source) {
             m_source->close();
@@ -52,7 +58,7 @@ void YolVideo::Open() {
         BoardSettings settings;
         const SettingsResult read = loadBoardSettings(m_confFile, m_board, settings);
         if (read.code != 0)
-            fail(read.code);
+            refuse(read.code, settingsFailureDetail(m_confFile, read));
         int32_t code = 0;
         std::unique_ptr<FrameSource> source = makeFrameSource(settings, m_board, m_link, code);
         if (!source)

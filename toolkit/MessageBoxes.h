@@ -23,3 +23,8 @@ public:
 
 // The title every box carries when it is given none of its own.
 QString applicationTitle();
+
+class QFont;
+// The width a window needs for the window manager to show its whole `title` in the title bar: the
+// title in a bold face somewhat larger than `font`, beside an icon and three buttons.
+int titleBarWidth(const QString& title, const QFont& font);

@@ -3,8 +3,10 @@
 // board's binarization level on the A-scope, and what a set-up or a zoom command does to the view.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <QToolTip>
@@ -187,6 +189,7 @@ private slots:
     void readoutOfABinarizedPage();
     void readoutOnlyOverTheImage();
     void readoutFollowsANewFrame();
+    void readoutFollowsFreerun();
     void dragInPaneThreeMovesAllFour();
     void panStopsAtEachEdge_data();
     void panStopsAtEachEdge();
@@ -302,6 +305,37 @@ void TestPaneInspection::readoutFollowsANewFrame() {
     // The pointer rests while a Grab brings capture 2, one level up.
     QTest::mouseClick(w.cmdGrab, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(readout(), QStringLiteral("ch2 x=30 y=20 v=116"), WaitMs);
+}
+
+// Free-run with the pointer resting: whenever the readout is looked at, it names the level the
+// pane shows under the pointer, frame after frame.
+void TestPaneInspection::readoutFollowsFreerun() {
+    Inspection inspection;
+    QVERIFY(inspection.ready());
+    frmMain& w = inspection.w;
+    const QPoint at(40, 12);
+    QTest::mouseMove(w.YolDisplayEx2, at);
+    QTRY_COMPARE_WITH_TIMEOUT(readout(), QStringLiteral("ch2 x=40 y=12 v=117"), WaitMs);
+    w.cmdFreerun->click();  // the pointer stays where it rests
+
+    QSet<int> levels;  // those the readout was seen over
+    QStringList mismatches;
+    QElapsedTimer running;
+    running.start();
+    while (levels.size() < 12 && running.elapsed() < WaitMs) {
+        QCoreApplication::processEvents();
+        if (readout().isEmpty())
+            continue;
+        const int v = qGray(onScreen(w, w.YolDisplayEx2).pixel(at));
+        if (readout() != readoutText(2, at.x(), at.y(), v))
+            mismatches.append(readout() + QStringLiteral(" over ") + QString::number(v));
+        levels.insert(v);
+    }
+    w.cmdFreerun->click();
+    QVERIFY2(levels.size() >= 12, "the readout was seen over too few frames");
+    QVERIFY2(mismatches.isEmpty(), qPrintable(QStringLiteral("%1 looks, the first: %2")
+                                                  .arg(mismatches.size())
+                                                  .arg(mismatches.value(0))));
 }
 
 void TestPaneInspection::dragInPaneThreeMovesAllFour() {

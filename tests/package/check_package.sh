@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks it as a user would get it: its files, its
-# dependencies, its menu entry and metainfo; then unpacks it into a temporary root and starts the
-# unpacked program offscreen until its settings-file dialog shows what it lists.
-#   check_package.sh SOURCE_DIR BUILD_DIR PROBE APP_ID WITH_ARAVIS
+# dependencies, lintian's verdict, its menu entry and metainfo; then unpacks it into a temporary root
+# and starts the unpacked program offscreen until its settings-file dialog shows what it lists.
+#   check_package.sh SOURCE_DIR BUILD_DIR PROBE APP_ID WITH_ARAVIS BUILD_TYPE
 # PROBE is the library preloaded into the program to read the dialog; WITH_ARAVIS is 1 when the
-# program was built with the GenICam source. Exits 77 (skipped) where Debian's tools are missing.
+# program was built with the GenICam source; BUILD_TYPE is the build's CMake build type. Exits 77
+# (skipped) where Debian's tools are missing.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
 probe=$3
 app_id=$4
 with_aravis=$5
+build_type=${6:-}
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli lintian; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is not installed"
         exit 77
@@ -53,6 +55,7 @@ echo "package: $(basename "$deb")"
     done
     echo "usr/share/man/man1/yolsample.1.gz"
     echo "usr/share/doc/yolsample/README.md"
+    echo "usr/share/doc/yolsample/changelog.gz"
     echo "usr/share/doc/yolsample/copyright"
     for doc in "$source_dir"/docs/*.md "$source_dir"/docs/*.png; do
         if [ -e "$doc" ]; then echo "usr/share/doc/yolsample/docs/$(basename "$doc")"; fi
@@ -64,14 +67,26 @@ echo "package: $(basename "$deb")"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '/$' | sort >"$work/files"
 diff -u "$work/expected-files" "$work/files" || fail "the package's files differ (- expected, + found)"
 
-# Dependencies: the shared libraries' packages, and the platform plugins no window opens without.
+# Dependencies: the shared libraries' packages, the platform plugins no window opens without, and
+# the Japanese face no caption is legible without.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins)
+needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-noto-cjk)
 [ "$with_aravis" = 1 ] && needed+=(libaravis-0.8-0)
 for package in "${needed[@]}"; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
+
+# lintian: no error and no warning; and of its notes, none on the hardening flags or the sections
+# Debian strips, which the package is built to have (a debug build has no fortified functions).
+lintian --fail-on none --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian did not run: $(cat "$work/lintian.log")"
+grep -v "^running with root privileges" "$work/lintian.log" || true
+refused="^[EW]: |hardening-|binary-has-unneeded-section"
+[ "$build_type" = Debug ] && refused="^[EW]: |hardening-no-(relro|bindnow|stackprotector)|binary-has-unneeded-section"
+if grep -Eq "$refused" "$work/lintian.log"; then
+    fail "lintian finds what the package must not have (above)"
+fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

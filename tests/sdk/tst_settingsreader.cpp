@@ -55,6 +55,8 @@ private slots:
     void refusesUnusableFile();
     void refusesContent_data();
     void refusesContent();
+    void saysWhereAndWhy_data();
+    void saysWhereAndWhy();
     void survivesGarbage_data();
     void survivesGarbage();
     void acceptsLayout_data();
@@ -179,6 +181,61 @@ void TestSettingsReader::refusesContent() {
     QFETCH(QByteArray, text);
     QFETCH(int, code);
     expectRefused(writeTextFile(*m_dir, "bad.ini", text), code);
+}
+
+void TestSettingsReader::saysWhereAndWhy_data() {
+    QTest::addColumn<QByteArray>("text");  // empty: no file; "folder": a folder
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("detail");  // after "{file}"
+    const int malformed = err::SettingsMalformedLine;
+    QTest::newRow("line without =")
+        << rig("Width 640") << malformed << ":2: 'Width 640' is no key=value line";
+    QTest::newRow("line without key")
+        << rig("Width=1\n = 640") << malformed << ":3: '= 640' has no key before '='";
+    QTest::newRow("key before any section") << QByteArray("; c\nWidth=640\n[Rig]\n") << malformed
+                                            << ":2: key 'Width' stands before any section";
+    QTest::newRow("key with a blank")
+        << rig("Frame Rate = 30") << malformed << ":2: key 'Frame Rate' has a blank in it";
+    QTest::newRow("empty section name")
+        << QByteArray("[Rig]\n[ ]\n") << malformed << ":2: a section without a name";
+    QTest::newRow("unknown section")
+        << QByteArray("[Rig]\nWidth=320\n[Board2]\n") << err::SettingsUnknownSection
+        << ":3: unknown section [Board2] (Rig, Board0 or Board1)";
+    QTest::newRow("unknown key") << rig("Colour = 1") << err::SettingsUnknownKey
+                                 << ":2: unknown key 'Colour' in [Rig]";
+    QTest::newRow("camera key with the simulator")
+        << QByteArray("[Rig]\n[Board1]\nCamera0 = cam-a\n") << err::SettingsUnknownKey
+        << ":3: key 'Camera0' in [Board1] is for Source=GenICam only";
+    QTest::newRow("value out of range")
+        << QByteArray("[Rig]\n\n[Board1]\nWidth = 8193\n") << err::SettingsValueOutOfRange
+        << ":4: Width=8193 in [Board1]: not a number, or out of its range";
+    QTest::newRow("duplicate key") << rig("Width = 640\nWidth = 320") << err::SettingsDuplicateKey
+                                   << ":3: key 'Width' given twice in [Rig]";
+    QTest::newRow("unknown Source")
+        << rig("Source = Webcam") << err::SettingsUnknownSource
+        << ":2: unknown Source 'Webcam' in [Rig] (Simulator or GenICam)";
+    QTest::newRow("missing file") << QByteArray() << err::SettingsFileMissing << ": no such file";
+    QTest::newRow("a folder") << QByteArray("folder") << err::SettingsFileUnreadable
+                              << ": not a file";
+    QTest::newRow("one byte too large") << paddedTo(yol::MaxIniFileBytes + 1, rig(""))
+                                        << err::SettingsFileTooLarge << ": larger than 1 MiB";
+}
+
+// A refused file: each board tells the file, the line and what is wrong there beside the code.
+void TestSettingsReader::saysWhereAndWhy() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, code);
+    QFETCH(QString, detail);
+    QString path = m_dir->filePath("said.ini");
+    if (text == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (!text.isEmpty())
+        path = writeTextFile(*m_dir, "said.ini", text);
+    for (int board = 0; board < 2; ++board) {
+        YolVideo video(board, std::make_shared<yol::BoardLink>());
+        QCOMPARE(openWith(video, path).lastError, code);
+        QCOMPARE(video.LastErrorDetail(), path + detail);
+    }
 }
 
 void TestSettingsReader::survivesGarbage_data() {

@@ -11,6 +11,8 @@ MainWindowRig::MainWindowRig() {
     services.clock = &clock;
     services.busyCursor = &busy;
     services.logDialog = &logDialog;
+    services.windowSystem = &windowSystem;
+    services.errorLog = [this](const QString& line) { errorLines.append(line); };
     services.programFolder = dir.path();
     services.settingsFolder = dir.path();
     services.makeBoard = [this](int board, std::shared_ptr<yol::BoardLink> link) {

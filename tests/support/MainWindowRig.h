@@ -1,8 +1,10 @@
-// A main window on the simulated rig for tests: recording boards, recorded message boxes and busy
-// cursor, fake dialogs and a manual clock, so that every wait and time-out takes no real time.
+// A main window on the simulated rig for tests: recording boards, message boxes, busy cursor and
+// window system, fake dialogs and a manual clock, so that every wait and time-out takes no real
+// time.
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <array>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "RecordingBusyCursor.h"
 #include "RecordingMessageBoxes.h"
 #include "RecordingVideo.h"
+#include "RecordingWindowSystem.h"
 #include "ScriptedLogDialog.h"
 #include "ScriptedSaveDialog.h"
 #include "frmMain.h"
@@ -43,10 +46,12 @@ public:
     ManualClock clock;
     RecordingMessageBoxes boxes;
     RecordingBusyCursor busy;
+    RecordingWindowSystem windowSystem{clock};
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
     ScriptedLogDialog logDialog;
     CallLog log;
+    QStringList errorLines;                   // what the window wrote to its error log
     std::array<RecordingVideo*, 2> boards{};  // owned by the window
     std::unique_ptr<frmMain> window;
 };

@@ -9,6 +9,9 @@ class ManualClock final : public yol::Clock {
 public:
     double nowMs() const override { return m_now; }
     void sleepUntilMs(double deadline) override;
+    // Counts as one sleep however many slices it takes.
+    void waitUntilMs(double deadline, double firstMs, double sliceMs,
+                     const std::function<bool()>& between) override;
     void advance(double ms) { m_now += ms; }
 
     int sleeps() const { return m_sleeps; }

@@ -7,12 +7,12 @@
 RecordingVideo::RecordingVideo(int board, std::shared_ptr<yol::BoardLink> link, CallLog& log)
     : YolVideo(board, std::move(link)), m_log(log) {}
 
-void RecordingVideo::failOn(const QString& operation, int32_t code) {
-    m_failures.insert(operation, {code, code});
+void RecordingVideo::failOn(const QString& operation, int32_t code, const QString& detail) {
+    m_failures.insert(operation, {code, code, detail});
 }
 
 void RecordingVideo::failWithoutCodeOn(const QString& operation) {
-    m_failures.insert(operation, {yol::err::CaptureFailed, 0});
+    m_failures.insert(operation, {yol::err::CaptureFailed, 0, {}});
 }
 
 void RecordingVideo::stopFailing(const QString& operation) {
@@ -30,6 +30,7 @@ auto RecordingVideo::call(const char* operation, const QString& argument, F&& bo
         const auto failure = m_failures.constFind(name);
         if (failure != m_failures.constEnd()) {
             m_reported = failure->reported;
+            m_reportedDetail = failure->detail;
             throw YolError(failure->thrown);
         }
         m_reported.reset();
@@ -64,6 +65,9 @@ int32_t RecordingVideo::GetLastError() const {
     if (m_depth == 0)
         m_log.add(board(), QStringLiteral("GetLastError"));
     return m_reported ? *m_reported : YolVideo::GetLastError();
+}
+QString RecordingVideo::LastErrorDetail() const {
+    return m_reported ? m_reportedDetail : YolVideo::LastErrorDetail();
 }
 int32_t RecordingVideo::GetOffset() {
     return call("GetOffset", {}, [&] { return YolVideo::GetOffset(); });

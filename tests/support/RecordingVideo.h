@@ -14,8 +14,8 @@ public:
     RecordingVideo(int board, std::shared_ptr<yol::BoardLink> link, CallLog& log);
 
     // From now on every call of `operation` throws without reaching the board and leaves `code`
-    // in GetLastError until the next call that succeeds.
-    void failOn(const QString& operation, int32_t code);
+    // in GetLastError, and `detail` in LastErrorDetail, until the next call that succeeds.
+    void failOn(const QString& operation, int32_t code, const QString& detail = {});
     // From now on every call of `operation` throws while GetLastError reports 0.
     void failWithoutCodeOn(const QString& operation);
     // Lets `operation` (every operation when empty) reach the board again.
@@ -26,6 +26,7 @@ public:
     void Close() override;
     void SetupImage(YolImage& image) override;
     int32_t GetLastError() const override;
+    QString LastErrorDetail() const override;
     int32_t GetOffset() override;
     void SetOffset(int32_t offset) override;
     int32_t GetExposure() override;
@@ -46,6 +47,7 @@ private:
     struct Failure {
         int32_t thrown;
         int32_t reported;
+        QString detail;
     };
     // Logs and runs one call; calls the board makes on itself (Grab runs GrabStart and GrabWait)
     // are neither logged nor failed.
@@ -55,5 +57,6 @@ private:
     CallLog& m_log;
     QHash<QString, Failure> m_failures;
     std::optional<int32_t> m_reported;  // GetLastError's answer after an injected failure
+    QString m_reportedDetail;           // and LastErrorDetail's
     int m_depth = 0;
 };

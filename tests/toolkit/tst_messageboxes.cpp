@@ -12,6 +12,8 @@ class TestMessageBoxes : public QObject {
 private slots:
     void showsModalBox_data();
     void showsModalBox();
+    void wideEnoughForItsTitle_data();
+    void wideEnoughForItsTitle();
 };
 
 void TestMessageBoxes::showsModalBox_data() {
@@ -53,6 +55,41 @@ void TestMessageBoxes::showsModalBox() {
     QCOMPARE(seenIcon, shownIcon);
     QCOMPARE(seenButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(applicationTitle(), QStringLiteral("Project1"));
+}
+
+void TestMessageBoxes::wideEnoughForItsTitle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("capture time-out") << "Timeout発生"
+                                      << "取り込みエラー";
+    QTest::newRow("no title of its own") << "4ch同時取り込み設定に失敗しました。"
+                                         << "";
+    QTest::newRow("long title") << "x"
+                                << "ビデオ設定ファイルの選択ビデオ設定ファイルの選択";
+}
+
+// However short its text, a box is as wide as the window manager needs to show its whole title
+// beside the title bar's icon and buttons.
+void TestMessageBoxes::wideEnoughForItsTitle() {
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QWidget parent;
+    int width = 0;
+    int needed = -1;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        width = box->frameGeometry().width();
+        needed = titleBarWidth(box->windowTitle(), box->font());
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtMessageBoxes().show(&parent, text, title, MessageIcon::Warning);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    // A title alone in a plain face is far narrower than that: the room is for the bar's parts.
+    QVERIFY(needed >
+            QFontMetrics(parent.font()).horizontalAdvance(title.isEmpty() ? "Project1" : title) +
+                80);
 }
 
 QTEST_MAIN(TestMessageBoxes)
