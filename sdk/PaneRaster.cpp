@@ -64,12 +64,12 @@ const QImage& PaneRaster::render(const QImage& page, double zoom, QPointF origin
     return m_image;
 }
 
-const uint8_t* PaneRaster::levels(const QImage& page, int y, int x0, int n) {
+const uint8_t* PaneRaster::levels(const QImage& page, int y, int x0, int n, int slot) {
     if (page.format() == QImage::Format_Grayscale8)
         return page.constScanLine(y) + x0;
-    m_levels.resize(size_t(n));
-    monoToGrey(page.constScanLine(y), x0, m_levels.data(), n);
-    return m_levels.data();
+    const size_t at = size_t(slot) * size_t(n);
+    monoToGrey(page.constScanLine(y), x0, m_levels.data() + at, n);
+    return m_levels.data() + at;
 }
 
 void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const QRect& part) {
@@ -83,6 +83,7 @@ void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const 
     // Columns step by one page pixel or none; ending one apart from where they start, they all
     // step by one.
     const bool oneToOne = n == w;
+    m_levels.resize(size_t(n));
     int lastY = -1;
     for (int r = 0; r < part.height(); ++r) {
         const int y =
@@ -91,7 +92,7 @@ void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const 
             std::memcpy(row(r), row(r - 1), size_t(w) * sizeof(uint32_t));
             continue;
         }
-        const uint8_t* src = levels(page, y, x0, n);
+        const uint8_t* src = levels(page, y, x0, n, 0);
         if (oneToOne)
             greyToRgb32(src, row(r), w);
         else
@@ -107,17 +108,21 @@ void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const Q
     const int n = m_tapsX.end - x0;
     // Room for the last pixels' taps beyond the page, which weigh nothing but are read.
     m_sum.resize(size_t(n + m_tapsX.width));
+    // One buffer of levels for each page row a pane row may read, made before any is handed out.
+    if (page.format() == QImage::Format_Mono)
+        m_levels.resize(size_t(m_tapsY.width) * size_t(n));
     for (int r = 0; r < part.height(); ++r) {
         const int16_t* weights = m_tapsY.weights.data() + size_t(r) * size_t(m_tapsY.width);
-        bool first = true;
+        m_rows.clear();
+        m_rowWeights.clear();
         for (int k = 0; k < m_tapsY.width; ++k) {
             // The rows a pane row covers none of need no reading.
             if (weights[k] == 0)
                 continue;
-            weightRow(levels(page, m_tapsY.first[r] + k, x0, n), weights[k], m_sum.data(), n,
-                      first);
-            first = false;
+            m_rows.push_back(levels(page, m_tapsY.first[r] + k, x0, n, int(m_rows.size())));
+            m_rowWeights.push_back(weights[k]);
         }
+        weightRows(m_rows.data(), m_rowWeights.data(), int(m_rows.size()), m_sum.data(), 0, n);
         reduceRow(m_sum.data(), x0, m_tapsX, row(r));
     }
 }

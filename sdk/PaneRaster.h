@@ -33,15 +33,18 @@ public:
     const QImage& render(const QImage& page, double zoom, QPointF origin, const QRect& part);
 
 private:
-    const uint8_t* levels(const QImage& page, int y, int x0, int n);
+    // Row y's levels from x0 on; a binarized row's go to buffer `slot` of m_levels, which holds it.
+    const uint8_t* levels(const QImage& page, int y, int x0, int n, int slot);
     void enlarge(const QImage& page, double zoom, QPointF origin, const QRect& part);
     void reduce(const QImage& page, double zoom, QPointF origin, const QRect& part);
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(m_image.scanLine(y)); }
 
     QImage m_image;
-    std::vector<uint8_t> m_levels;  // a binarized row's levels
-    std::vector<int> m_map;         // each pane column's page column, from the first one's
-    std::vector<uint16_t> m_sum;    // a pane row's page rows, weighted and summed
+    std::vector<uint8_t> m_levels;       // binarized rows' levels
+    std::vector<const uint8_t*> m_rows;  // the page rows under a pane row, and their weights
+    std::vector<int16_t> m_rowWeights;
+    std::vector<int> m_map;       // each pane column's page column, from the first one's
+    std::vector<uint16_t> m_sum;  // a pane row's page rows, weighted and summed
     AreaTaps m_tapsX;
     AreaTaps m_tapsY;
 };
