@@ -1,15 +1,16 @@
 // The benchmark harness: every case on the simulated rig, each figure beside its floor; offscreen
 // unless QT_QPA_PLATFORM names another platform (scripts/bench runs capture and free-run on X).
 //   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
-// Cases: capture, freerun, saving, memory, firstcapture, soak, genicam. Without --only: the first
-// five, soak with --soak, and with --quick every case for a moment. --rows-only leaves out the
-// table's head, for a run that adds rows to another's table.
+// Cases: capture, freerun, saving, memory, firstcapture, soak, genicam, kernels. Without --only:
+// kernels and the first five, soak with --soak, and with --quick every case for a moment.
+// --rows-only leaves out the table's head, for a run that adds rows to another's table.
 #include <functional>
 
 #include "CaptureToScreenBench.h"
 #include "FirstCaptureBench.h"
 #include "FreeRunBench.h"
 #include "GenICamBench.h"
+#include "KernelBench.h"
 #include "MemoryBench.h"
 #include "MessageBoxes.h"
 #include "ProgramFont.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         {"firstcapture", bench::firstCapture, true},
         {"soak", bench::soak, quick || args.contains(QStringLiteral("--soak"))},
         {"genicam", bench::genicam, quick},
+        {"kernels", bench::kernels, true},
     };
     std::vector<bench::Row> rows;
     for (const Case& c : cases) {

@@ -3,7 +3,7 @@
 # their own.
 yol_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk
               xvfb xauth imagemagick clang libclang-rt-14-dev libaravis-dev libusb-1.0-0-dev
-              aravis-tools aravis-tools-cli iproute2)
+              aravis-tools aravis-tools-cli iproute2 libyuv-dev)
 # The Debian package: its icon sizes, its dependencies, and the checks of its menu entry and metainfo.
 yol_packages+=(librsvg2-bin dpkg-dev file desktop-file-utils appstream)
 

@@ -71,6 +71,14 @@ int reduced(int sum) {
 }  // namespace
 
 void areaTaps(double origin, double zoom, int p0, int p1, int length, AreaTaps& taps) {
+    if (taps.zoom > 0 && origin == taps.origin && zoom == taps.zoom && p0 == taps.p0 &&
+        p1 == taps.p1 && length == taps.length)
+        return;
+    taps.origin = origin;
+    taps.zoom = zoom;
+    taps.p0 = p0;
+    taps.p1 = p1;
+    taps.length = length;
     taps.width = 0;
     taps.first.clear();
     taps.weights.clear();

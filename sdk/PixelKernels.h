@@ -25,6 +25,9 @@ struct AreaTaps {
     int begin = 0;
     int end = 0;
     int size() const { return int(first.size()); }
+    // What they were made for, so that the same request leaves them as they are.
+    double origin = 0, zoom = 0;
+    int p0 = 0, p1 = 0, length = 0;
 };
 
 // The taps of output pixels p0 .. p1 - 1 at `zoom` (0 < zoom < 1) over a source of `length`

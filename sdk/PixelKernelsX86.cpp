@@ -74,6 +74,15 @@ void reduceRowSse2(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t
 
 // ---- AVX2 ----
 
+// How many rows the vector forms sum in registers before adding them to the row of sums: a few,
+// but one at a time where rows lie a multiple of 4 KiB apart, whose loads would contend for the
+// same cache sets (measured: at 4096 pixels a row, eight at once run at two thirds the speed).
+int rowsAtOnce(const uint8_t* const* rows, int count) {
+    if (count > 1 && (rows[1] - rows[0]) % 4096 == 0)
+        return 1;
+    return 8;
+}
+
 // Byte j of each 32-bit pixel of a 128-bit lane takes level (4 lane + pixel) of the lane's copy
 // of sixteen levels; the fourth byte, 0x80, takes none and is set opaque after.
 __attribute__((target("avx2"))) __m256i spreadMask(int lane0) {
@@ -102,21 +111,33 @@ __attribute__((target("avx2"))) void greyToRgb32Avx2(const uint8_t* src, uint32_
 __attribute__((target("avx2"))) void weightRowsAvx2(const uint8_t* const* rows,
                                                     const int16_t* weights, int count,
                                                     uint16_t* acc, int from, int to) {
-    int i = from;
-    for (; i + 32 <= to; i += 32) {
-        __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
-        for (int k = 0; k < count; ++k) {
-            const __m256i w = _mm256_set1_epi16(weights[k]);
-            const __m128i* s = reinterpret_cast<const __m128i*>(rows[k] + i);
-            const __m256i a = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(s)), 8);
-            const __m256i b = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(s + 1)), 8);
-            lo = _mm256_add_epi16(lo, _mm256_mulhi_epu16(a, w));
-            hi = _mm256_add_epi16(hi, _mm256_mulhi_epu16(b, w));
+    const int group = rowsAtOnce(rows, count);
+    int end = from;
+    for (int g = 0; g == 0 || g < count; g += group) {
+        const int g1 = std::min(count, g + group);
+        int i = from;
+        for (; i + 32 <= to; i += 32) {
+            __m256i* out = reinterpret_cast<__m256i*>(acc + i);
+            __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+            if (g > 0) {
+                lo = _mm256_loadu_si256(out);
+                hi = _mm256_loadu_si256(out + 1);
+            }
+            for (int k = g; k < g1; ++k) {
+                const __m256i w = _mm256_set1_epi16(weights[k]);
+                const __m128i* s = reinterpret_cast<const __m128i*>(rows[k] + i);
+                const __m256i a = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(s)), 8);
+                const __m256i b =
+                    _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(s + 1)), 8);
+                lo = _mm256_add_epi16(lo, _mm256_mulhi_epu16(a, w));
+                hi = _mm256_add_epi16(hi, _mm256_mulhi_epu16(b, w));
+            }
+            _mm256_storeu_si256(out, lo);
+            _mm256_storeu_si256(out + 1, hi);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + i), lo);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + i + 16), hi);
+        end = i;
     }
-    portable::weightRows(rows, weights, count, acc, i, to);
+    portable::weightRows(rows, weights, count, acc, end, to);
 }
 
 // The taps' products of two output pixels, one a 128-bit lane: four sums of pairs each.
@@ -193,21 +214,32 @@ __attribute__((target("avx512f,avx512bw"))) void greyToRgb32Avx512(const uint8_t
 __attribute__((target("avx512f,avx512bw"))) void weightRowsAvx512(const uint8_t* const* rows,
                                                                   const int16_t* weights, int count,
                                                                   uint16_t* acc, int from, int to) {
-    int i = from;
-    for (; i + 64 <= to; i += 64) {
-        __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
-        for (int k = 0; k < count; ++k) {
-            const __m512i w = _mm512_set1_epi16(weights[k]);
-            const __m256i* s = reinterpret_cast<const __m256i*>(rows[k] + i);
-            const __m512i a = _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(s)), 8);
-            const __m512i b = _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(s + 1)), 8);
-            lo = _mm512_add_epi16(lo, _mm512_mulhi_epu16(a, w));
-            hi = _mm512_add_epi16(hi, _mm512_mulhi_epu16(b, w));
+    const int group = rowsAtOnce(rows, count);
+    int end = from;
+    for (int g = 0; g == 0 || g < count; g += group) {
+        const int g1 = std::min(count, g + group);
+        int i = from;
+        for (; i + 64 <= to; i += 64) {
+            __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+            if (g > 0) {
+                lo = _mm512_loadu_si512(acc + i);
+                hi = _mm512_loadu_si512(acc + i + 32);
+            }
+            for (int k = g; k < g1; ++k) {
+                const __m512i w = _mm512_set1_epi16(weights[k]);
+                const __m256i* s = reinterpret_cast<const __m256i*>(rows[k] + i);
+                const __m512i a = _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(s)), 8);
+                const __m512i b =
+                    _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(s + 1)), 8);
+                lo = _mm512_add_epi16(lo, _mm512_mulhi_epu16(a, w));
+                hi = _mm512_add_epi16(hi, _mm512_mulhi_epu16(b, w));
+            }
+            _mm512_storeu_si512(acc + i, lo);
+            _mm512_storeu_si512(acc + i + 32, hi);
         }
-        _mm512_storeu_si512(acc + i, lo);
-        _mm512_storeu_si512(acc + i + 32, hi);
+        end = i;
     }
-    weightRowsAvx2(rows, weights, count, acc, i, to);
+    weightRowsAvx2(rows, weights, count, acc, end, to);
 }
 
 }  // namespace

@@ -122,11 +122,13 @@ void TestPixelKernels::weightRows_data() {
     addFormColumn();
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
+    QTest::addColumn<int>("stride");  // between the rows in memory
     for (int f = 0; f < int(forms().size()); ++f) {
         const char* form = forms()[f].name;
-        QTest::addRow("%s, a tail only", form) << f << 0 << 9;
-        QTest::addRow("%s, blocks and a tail", form) << f << 0 << 2048 + 5;
-        QTest::addRow("%s, from an odd pixel on", form) << f << 7 << 7 + 64 + 32 + 16 + 3;
+        QTest::addRow("%s, a tail only", form) << f << 0 << 9 << 9;
+        QTest::addRow("%s, blocks and a tail", form) << f << 0 << 2048 + 5 << 2048 + 64;
+        QTest::addRow("%s, from an odd pixel on", form) << f << 7 << 7 + 64 + 32 + 16 + 3 << 200;
+        QTest::addRow("%s, rows 4 KiB apart", form) << f << 0 << 4096 << 4096;
     }
 }
 
@@ -134,15 +136,22 @@ void TestPixelKernels::weightRows() {
     QFETCH(int, form);
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(int, stride);
     const auto kernel = forms()[form].weightRows;
-    // Three rows whose weights add up to WeightOne, the most one sum may take.
-    const std::vector<uint8_t> a = varied(to), white(size_t(to), 255);
-    std::vector<uint8_t> c(static_cast<size_t>(to));
-    for (int i = 0; i < to; ++i)
+    // Three rows of one page whose weights add up to WeightOne, the most one sum may take.
+    std::vector<uint8_t> page(size_t(3 * stride));
+    uint8_t* a = page.data();
+    uint8_t* white = a + stride;
+    uint8_t* c = white + stride;
+    const std::vector<uint8_t> levels = varied(to);
+    for (int i = 0; i < to; ++i) {
+        a[i] = levels[i];
+        white[i] = 255;
         c[i] = uint8_t(255 - a[i]);
+    }
     // One guard element on each side of the pixels asked for.
     std::vector<uint16_t> acc(size_t(to + 1), 0xBEEF);
-    const uint8_t* rows[] = {a.data(), white.data(), c.data()};
+    const uint8_t* rows[] = {a, white, c};
     const int16_t weights[] = {12000, 768, 19999};
     kernel(rows, weights, 3, acc.data(), from, to);
     for (int i = from; i < to; ++i)
