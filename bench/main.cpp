@@ -1,8 +1,8 @@
 // The benchmark harness: every case on the simulated rig, each figure beside its floor; offscreen
 // unless QT_QPA_PLATFORM names another platform (scripts/bench runs capture and free-run on X).
 //   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
-// Cases: capture, freerun, saving, memory, firstcapture, soak, genicam, kernels. Without --only:
-// kernels and the first five, soak with --soak, and with --quick every case for a moment.
+// Cases: capture, freerun, saving, memory, firstcapture, soak, genicam, kernels, gige. Without
+// --only: kernels and the first five, soak with --soak, and with --quick every case for a moment.
 // --rows-only leaves out the table's head, for a run that adds rows to another's table.
 #include <functional>
 
@@ -10,6 +10,7 @@
 #include "FirstCaptureBench.h"
 #include "FreeRunBench.h"
 #include "GenICamBench.h"
+#include "GigELiveViewBench.h"
 #include "KernelBench.h"
 #include "MemoryBench.h"
 #include "MessageBoxes.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         {"soak", bench::soak, quick || args.contains(QStringLiteral("--soak"))},
         {"genicam", bench::genicam, quick},
         {"kernels", bench::kernels, true},
+        {"gige", bench::gigeLiveView, quick},
     };
     std::vector<bench::Row> rows;
     for (const Case& c : cases) {
