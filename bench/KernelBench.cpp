@@ -145,6 +145,7 @@ Row reductionRow(QSize page, QSize pane, bool quick) {
                 sink += sumOfLevels(pg);
         },
         frames, repetitions);
+    keep(sink);
     return {QStringLiteral("Reduction, 4 x %1x%2 into %3x%4, ours (%5) vs libyuv")
                 .arg(page.width())
                 .arg(page.height())
@@ -152,12 +153,11 @@ Row reductionRow(QSize page, QSize pane, bool quick) {
                 .arg(pane.height())
                 .arg(QLatin1String(yol::kernelForms().front().name)),
             msText(p.ours),
-            msText(p.floor),
-            QString::number(p.ours.median / p.floor.median, 'f', 2),
+            msText(p.other),
+            QString::number(p.ours.median / p.other.median, 'f', 2),
             QStringLiteral("-"),
-            QStringLiteral("ours %1, libyuv %2; the pages read once %3 (%4)")
-                .arg(spreadMs(p.ours), spreadMs(p.floor), msText(once))
-                .arg(sink % 2)};
+            QStringLiteral("ours %1, libyuv %2; the pages read once %3")
+                .arg(spreadMs(p.ours), spreadMs(p.other), msText(once))};
 }
 
 // Grey to 32 bits of what four panes show at zoom 1.
@@ -185,10 +185,10 @@ Row conversionRow(QSize page, QSize pane, bool quick) {
                 .arg(page.height())
                 .arg(QLatin1String(yol::kernelForms().front().name)),
             msText(p.ours),
-            msText(p.floor),
-            QString::number(p.ours.median / p.floor.median, 'f', 2),
+            msText(p.other),
+            QString::number(p.ours.median / p.other.median, 'f', 2),
             QStringLiteral("-"),
-            QStringLiteral("ours %1, libyuv %2").arg(spreadMs(p.ours), spreadMs(p.floor))};
+            QStringLiteral("ours %1, libyuv %2").arg(spreadMs(p.ours), spreadMs(p.other))};
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ __attribute__((target("avx2"))) uint64_t sumAvx2(const uint8_t* p, size_t n) {
 
 }  // namespace
 
+void keep(uint64_t value) {
+    static volatile uint64_t kept;
+    kept = value;
+}
+
 uint64_t sumOfLevels(const QImage& page) {
     const uint8_t* p = page.constBits();
     const size_t n = size_t(page.sizeInBytes());

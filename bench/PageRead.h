@@ -8,5 +8,7 @@ namespace bench {
 
 // The sum of all levels of an 8-bit page, read as fast as this processor streams memory.
 uint64_t sumOfLevels(const QImage& page);
+// Keeps a result that nothing else reads from being optimised away.
+void keep(uint64_t value);
 
 }  // namespace bench
