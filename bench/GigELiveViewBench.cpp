@@ -220,6 +220,10 @@ std::vector<Row> gigeLiveView(bool quick) {
         return {skipped(QStringLiteral("not in a loopback-only network namespace"))};
     if (QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0")).isEmpty())
         return {skipped(QStringLiteral("no gst-launch-1.0 (gstreamer1.0-tools)"))};
+    QProcess inspect;
+    inspect.start(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("aravissrc")});
+    if (!inspect.waitForFinished(20000) || inspect.exitCode() != 0)
+        return {skipped(QStringLiteral("GStreamer has no aravissrc (libaravis-0.8-0)"))};
     GigEFakes fakes;
     if (const QString why = fakes.start(); !why.isEmpty())
         return {skipped(why)};
