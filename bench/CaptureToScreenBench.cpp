@@ -6,6 +6,7 @@
 
 #include "NaiveQt.h"
 #include "PageRead.h"
+#include "PaneRaster.h"
 #include "RigWindow.h"
 #include "frmMain.h"
 
@@ -115,6 +116,18 @@ Row fullViewRow(bool quick) {
                 sum += sumOfLevels(*page);
         },
         frames, repetitions);
+    // Of ours, the reduction alone: the panes' kernels on the same pages into the same pixels.
+    const YolDisplayEx& pane = *window.YolDisplayEx1;
+    const QRect shown = yol::shownPixels(size, pane.Zoom(), pane.ViewOrigin(), pane.size());
+    std::array<yol::PaneRaster, 4> rasters;
+    const Stats reduction = timePerFrame(
+        [&] {
+            for (int k = 0; k < 4; ++k)
+                sum += rasters[k]
+                           .render(*pages[k], pane.Zoom(), pane.ViewOrigin(), shown)
+                           .constBits()[0];
+        },
+        frames, repetitions);
     keep(sum);
     return {QStringLiteral("Full view, 4 x %1x%2, vs the pages read once")
                 .arg(size.width())
@@ -123,8 +136,10 @@ Row fullViewRow(bool quick) {
             QStringLiteral("CPU %1 ms").arg(c.other.cpuMs.median, 0, 'f', 3),
             QString::number(c.ours.cpuMs.median / c.other.cpuMs.median, 'f', 2),
             QStringLiteral("<= 2.5"),
-            QStringLiteral("CPU ours %1, read once %2; kernels %3")
+            QStringLiteral("CPU ours %1, read once %2; of ours the reduction alone %3 ms (wall, "
+                           "kernels %4), the rest Qt's painting and flush")
                 .arg(spreadMs(c.ours.cpuMs), spreadMs(c.other.cpuMs))
+                .arg(reduction.median, 0, 'f', 3)
                 .arg(QLatin1String(yol::kernelForms().front().name))};
 }
 
