@@ -1,5 +1,5 @@
 // Pixel kernels of the panes: 8-bit levels to opaque 32-bit grey, binarized rows to levels, and the
-// 8-bit area average that shrinks a page.
+// 8-bit area average that shrinks a page, in the fastest form this processor runs.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,8 @@ struct AreaTaps {
 
 // The taps of output pixels p0 .. p1 - 1 at `zoom` (0 < zoom < 1) over a source of `length`
 // pixels, output pixel p covering [origin + p / zoom, origin + (p + 1) / zoom) of the source, cut
-// to the source. Each output pixel must cover some of it. The vectors keep their capacity.
+// to the source. Each output pixel must cover some of it. The vectors keep their capacity; the
+// request of the last call again leaves the taps as they are.
 void areaTaps(double origin, double zoom, int p0, int p1, int length, AreaTaps& taps);
 
 // dst[i] := the opaque grey 0xFFvvvvvv of level src[i].
