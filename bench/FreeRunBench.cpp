@@ -21,7 +21,7 @@ Stats over(const std::vector<RunResult>& runs, F&& figure) {
     return statsOf(values);
 }
 
-// The rest's floor: the four pages and a time shown the naive way, painted cold after as long
+// The rest's naive Qt baseline: the four pages and a time shown the naive way, painted cold after as long
 // asleep as a capture waits for its frame, as a tick paints after its capture. Milliseconds per
 // painting, the median of `samples`.
 double restFloorMs(NaiveQt& floor, double frameMs, int samples) {
@@ -54,7 +54,7 @@ Row restRow(const std::vector<RunResult>& runs, const std::vector<double>& floor
             QString::number(rest.median / floor.median, 'f', 2),
             QStringLiteral("<= 1.25"),
             QStringLiteral("period %1 = capture %2 + rest: tick %3, painting %4 (panes %5, other "
-                           "widgets %6, flush %7), event loop %8 ms; rest %9, floor %10")
+                           "widgets %6, flush %7), event loop %8 ms; rest %9, naive Qt %10")
                 .arg(QString::number(period.median, 'f', 3), ms(&RunResult::captureMs),
                      ms(&RunResult::restOfTickMs), ms(&RunResult::paintMs),
                      ms(&RunResult::panePaintMs), ms(&RunResult::otherPaintMs),
