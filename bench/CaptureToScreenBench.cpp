@@ -128,6 +128,17 @@ Row fullViewRow(bool quick) {
                            .constBits()[0];
         },
         frames, repetitions);
+    // And the same view at zoom 1, where the pane reads only the page pixels it shows: what the
+    // painting costs besides the reduction.
+    setZoom(window, Zoom::One);
+    const Cost atOne = costsInTurn(
+                           [&] {
+                               window.ShowImages();
+                               paintPending(window);
+                           },
+                           [] {}, frames, repetitions)
+                           .ours;
+    setZoom(window, Zoom::Full);
     keep(sum);
     return {QStringLiteral("Full view, 4 x %1x%2, vs the pages read once")
                 .arg(size.width())
@@ -137,10 +148,11 @@ Row fullViewRow(bool quick) {
             QString::number(c.ours.cpuMs.median / c.other.cpuMs.median, 'f', 2),
             QStringLiteral("<= 2.5"),
             QStringLiteral("CPU ours %1, read once %2; of ours the reduction alone %3 ms (wall, "
-                           "kernels %4), the rest Qt's painting and flush")
+                           "kernels %4); the same view at zoom 1 %5 ms")
                 .arg(spreadMs(c.ours.cpuMs), spreadMs(c.other.cpuMs))
                 .arg(reduction.median, 0, 'f', 3)
-                .arg(QLatin1String(yol::kernelForms().front().name))};
+                .arg(QLatin1String(yol::kernelForms().front().name))
+                .arg(atOne.cpuMs.median, 0, 'f', 3)};
 }
 
 }  // namespace
