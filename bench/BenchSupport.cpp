@@ -81,14 +81,14 @@ Stats timePerFrame(const std::function<void()>& frame, int frames, int repetitio
     return statsOf(samples);
 }
 
-Pair timeInTurn(const std::function<void()>& ours, const std::function<void()>& floor, int frames,
+Pair timeInTurn(const std::function<void()>& ours, const std::function<void()>& other, int frames,
                 int repetitions) {
     warmUp(ours);
-    warmUp(floor);
+    warmUp(other);
     std::vector<double> o, f;
     for (int r = 0; r < repetitions; ++r) {
         o.push_back(sampleMs(ours, frames));
-        f.push_back(sampleMs(floor, frames));
+        f.push_back(sampleMs(other, frames));
     }
     return {statsOf(o), statsOf(f)};
 }
@@ -111,14 +111,14 @@ struct CostSamples {
 
 }  // namespace
 
-CostPair costsInTurn(const std::function<void()>& ours, const std::function<void()>& floor,
+CostPair costsInTurn(const std::function<void()>& ours, const std::function<void()>& other,
                      int frames, int repetitions) {
     warmUp(ours);
-    warmUp(floor);
+    warmUp(other);
     CostSamples o, f;
     for (int r = 0; r < repetitions; ++r) {
         o.take(ours, frames);
-        f.take(floor, frames);
+        f.take(other, frames);
     }
     return {o.stats(), f.stats()};
 }
@@ -130,12 +130,12 @@ QString spreadMs(const Stats& s, int decimals) {
 void printRows(const std::vector<Row>& rows, bool withHead) {
     std::vector<Row> all;
     if (withHead)
-        all = {{"Case", "Ours", "Floor", "Ours/floor", "Goal", "Spread (min-max) or split"},
+        all = {{"Case", "Ours", "Against", "Ours/against", "Goal", "Spread (min-max) or split"},
                {"---", "---", "---", "---", "---", "---"}};
     all.insert(all.end(), rows.begin(), rows.end());
     QTextStream out(stdout);
     for (const Row& r : all)
-        out << "| " << r.name << " | " << r.ours << " | " << r.floor << " | " << r.ratio << " | "
+        out << "| " << r.name << " | " << r.ours << " | " << r.against << " | " << r.ratio << " | "
             << r.goal << " | " << r.spread << " |\n";
     out.flush();
 }

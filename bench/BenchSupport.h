@@ -32,9 +32,9 @@ Stats timePerFrame(const std::function<void()>& frame, int frames, int repetitio
 // speeds up during the run weighs on both alike.
 struct Pair {
     Stats ours;
-    Stats floor;
+    Stats other;
 };
-Pair timeInTurn(const std::function<void()>& ours, const std::function<void()>& floor, int frames,
+Pair timeInTurn(const std::function<void()>& ours, const std::function<void()>& other, int frames,
                 int repetitions);
 
 // Wall time, this process's CPU and the display server's CPU per call of two contenders, their
@@ -46,9 +46,9 @@ struct Cost {
 };
 struct CostPair {
     Cost ours;
-    Cost floor;
+    Cost other;
 };
-CostPair costsInTurn(const std::function<void()>& ours, const std::function<void()>& floor,
+CostPair costsInTurn(const std::function<void()>& ours, const std::function<void()>& other,
                      int frames, int repetitions);
 
 // "1.23-4.56 ms"
@@ -58,7 +58,7 @@ QString spreadMs(const Stats& s, int decimals = 3);
 struct Row {
     QString name;
     QString ours;
-    QString floor;
+    QString against;  // what ours is measured against: a lower bound, a naive way, a peer
     QString ratio;
     QString goal;
     QString spread;

@@ -2,8 +2,11 @@
 #include "CaptureToScreenBench.h"
 
 #include <QGuiApplication>
+#include <array>
 
-#include "NaiveFloor.h"
+#include "NaiveQt.h"
+#include "PageRead.h"
+#include "PaneRaster.h"
 #include "RigWindow.h"
 #include "frmMain.h"
 
@@ -36,11 +39,9 @@ void setZoom(frmMain& window, Zoom zoom) {
             window.cmdDispPlus_Click();
 }
 
-// The ratios are of CPU per set; the goals say how far below the floor each must lie.
-const char* goalOf(QSize size, Zoom zoom) {
-    if (zoom != Zoom::Full)
-        return "<= 0.8";
-    return size.width() > 1000 ? "<= 0.7" : "<= 0.5";
+// The ratios are of CPU per set; the goals say how far below naive Qt's each must lie.
+const char* goalOf(Zoom zoom) {
+    return zoom == Zoom::Full ? "<= 0.4" : "<= 0.5";
 }
 
 QString perSet(const Cost& c) {
@@ -59,36 +60,99 @@ Row measure(QSize size, Zoom zoom, bool quick) {
     PaintCounter ourPaints;
     for (YolDisplayEx* pane : window.panes())
         pane->installEventFilter(&ourPaints);
-    NaiveFloor floor(window, false);
+    NaiveQt naive(window, false);
 
     const int frames = quick ? 3 : (size.width() > 1000 ? 60 : 300);
     const int repetitions = quick ? 1 : 9;
     const CostPair c =
-        costsInTurn([&] { showFrameSet(window); }, [&] { floor.frameSet(); }, frames, repetitions);
+        costsInTurn([&] { showFrameSet(window); }, [&] { naive.frameSet(); }, frames, repetitions);
 
-    // Every frame set must have painted all four panes, ours and the floor's, or the figures say
+    // Every frame set must have painted all four panes, ours and naive Qt's, or the figures say
     // nothing.
     const int expected = 4 * (3 + frames * repetitions);
     QString name = QStringLiteral("Capture to screen on X, 4 x %1x%2, zoom %3")
                        .arg(size.width())
                        .arg(size.height())
                        .arg(QLatin1String(zoomName(zoom)));
-    if (ourPaints.count != expected || floor.paints() != expected)
+    if (ourPaints.count != expected || naive.paints() != expected)
         name += QStringLiteral(" (PANES NOT PAINTED: %1, %2 of %3)")
                     .arg(ourPaints.count)
-                    .arg(floor.paints())
+                    .arg(naive.paints())
                     .arg(expected);
     const QSize pane = window.YolDisplayEx1->size();
     return {name,
             perSet(c.ours),
-            perSet(c.floor),
-            QString::number(c.ours.cpuMs.median / c.floor.cpuMs.median, 'f', 2),
-            QLatin1String(goalOf(size, zoom)),
-            QStringLiteral("CPU ours %1, floor %2; panes %3x%4 at %5")
-                .arg(spreadMs(c.ours.cpuMs), spreadMs(c.floor.cpuMs))
+            perSet(c.other),
+            QString::number(c.ours.cpuMs.median / c.other.cpuMs.median, 'f', 2),
+            QLatin1String(goalOf(zoom)),
+            QStringLiteral("CPU ours %1, naive Qt %2; panes %3x%4 at %5")
+                .arg(spreadMs(c.ours.cpuMs), spreadMs(c.other.cpuMs))
                 .arg(pane.width())
                 .arg(pane.height())
                 .arg(window.YolDisplayEx1->Zoom(), 0, 'f', 3)};
+}
+
+// The Full view alone, the pages already there: ShowImages and the four panes painted, against
+// the least any view of them must do, reading each of their pixels once.
+Row fullViewRow(bool quick) {
+    const QSize size(2048, 1536);
+    RigWindow rig(rampRig(size.width(), size.height(), 0));
+    frmMain& window = rig.window();
+    setZoom(window, Zoom::Full);
+    window.GrabAll(0);
+    const std::array<const QImage*, 4> pages = {
+        &window.YolImage1.page(0), &window.YolImage1.page(1), &window.YolImage2.page(0),
+        &window.YolImage2.page(1)};
+    uint64_t sum = 0;
+    const int frames = quick ? 3 : 100;
+    const int repetitions = quick ? 1 : 9;
+    const CostPair c = costsInTurn(
+        [&] {
+            window.ShowImages();
+            paintPending(window);
+        },
+        [&] {
+            for (const QImage* page : pages)
+                sum += sumOfLevels(*page);
+        },
+        frames, repetitions);
+    // Of ours, the reduction alone: the panes' kernels on the same pages into the same pixels.
+    const YolDisplayEx& pane = *window.YolDisplayEx1;
+    const QRect shown = yol::shownPixels(size, pane.Zoom(), pane.ViewOrigin(), pane.size());
+    std::array<yol::PaneRaster, 4> rasters;
+    const Stats reduction = timePerFrame(
+        [&] {
+            for (int k = 0; k < 4; ++k)
+                sum += rasters[k]
+                           .render(*pages[k], pane.Zoom(), pane.ViewOrigin(), shown)
+                           .constBits()[0];
+        },
+        frames, repetitions);
+    // And the same view at zoom 1, where the pane reads only the page pixels it shows: what the
+    // painting costs besides the reduction.
+    setZoom(window, Zoom::One);
+    const Cost atOne = costsInTurn(
+                           [&] {
+                               window.ShowImages();
+                               paintPending(window);
+                           },
+                           [] {}, frames, repetitions)
+                           .ours;
+    setZoom(window, Zoom::Full);
+    keep(sum);
+    return {QStringLiteral("Full view, 4 x %1x%2, vs the pages read once")
+                .arg(size.width())
+                .arg(size.height()),
+            QStringLiteral("CPU %1 ms").arg(c.ours.cpuMs.median, 0, 'f', 3),
+            QStringLiteral("CPU %1 ms").arg(c.other.cpuMs.median, 0, 'f', 3),
+            QString::number(c.ours.cpuMs.median / c.other.cpuMs.median, 'f', 2),
+            QStringLiteral("<= 2.5"),
+            QStringLiteral("CPU ours %1, read once %2; of ours the reduction alone %3 ms (wall, "
+                           "kernels %4); the same view at zoom 1 %5 ms")
+                .arg(spreadMs(c.ours.cpuMs), spreadMs(c.other.cpuMs))
+                .arg(reduction.median, 0, 'f', 3)
+                .arg(QLatin1String(yol::kernelForms().front().name))
+                .arg(atOne.cpuMs.median, 0, 'f', 3)};
 }
 
 }  // namespace
@@ -105,6 +169,7 @@ std::vector<Row> captureToScreen(bool quick) {
     for (const QSize size : {QSize(640, 480), QSize(2048, 1536)})
         for (const Zoom zoom : {Zoom::One, Zoom::Full, Zoom::TwoAndAHalf})
             rows.push_back(measure(size, zoom, quick));
+    rows.push_back(fullViewRow(quick));
     if (onX)
         return rows;
     QStringList faults;

@@ -5,9 +5,10 @@
 #include <thread>
 
 #include "FreeRunner.h"
-#include "NaiveFloor.h"
+#include "NaiveQt.h"
 #include "NumberText.h"
 #include "RigWindow.h"
+#include "frmMain.h"
 
 namespace bench {
 namespace {
@@ -20,10 +21,10 @@ Stats over(const std::vector<RunResult>& runs, F&& figure) {
     return statsOf(values);
 }
 
-// The rest's floor: the four pages and a time shown the naive way, painted cold after as long
+// The rest's naive Qt baseline: the four pages and a time shown the naive way, painted cold after as long
 // asleep as a capture waits for its frame, as a tick paints after its capture. Milliseconds per
 // painting, the median of `samples`.
-double restFloorMs(NaiveFloor& floor, double frameMs, int samples) {
+double restFloorMs(NaiveQt& floor, double frameMs, int samples) {
     std::vector<double> ms;
     for (int i = 0; i < samples; ++i) {
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(frameMs));
@@ -53,12 +54,51 @@ Row restRow(const std::vector<RunResult>& runs, const std::vector<double>& floor
             QString::number(rest.median / floor.median, 'f', 2),
             QStringLiteral("<= 1.25"),
             QStringLiteral("period %1 = capture %2 + rest: tick %3, painting %4 (panes %5, other "
-                           "widgets %6, flush %7), event loop %8 ms; rest %9, floor %10")
+                           "widgets %6, flush %7), event loop %8 ms; rest %9, naive Qt %10")
                 .arg(QString::number(period.median, 'f', 3), ms(&RunResult::captureMs),
                      ms(&RunResult::restOfTickMs), ms(&RunResult::paintMs),
                      ms(&RunResult::panePaintMs), ms(&RunResult::otherPaintMs),
                      QString::number(flush, 'f', 3), ms(&RunResult::loopMs))
                 .arg(spreadMs(rest), spreadMs(floor))};
+}
+
+// Free-run of large pages at zoom Full against the same at zoom 1: whether reducing every page
+// pixel holds the rate back.
+Row largeFreeRunRow(bool quick) {
+    const int rate = 60;
+    const int size = 4096;
+    const int ticks = quick ? 5 : 240;
+    const int repetitions = quick ? 1 : 3;
+    RigWindow rig(rampRig(size, size, rate));
+    frmMain& window = rig.window();
+    std::vector<RunResult> full, one;
+    for (int r = 0; r < repetitions; ++r) {
+        window.cmdDispFull_Click();
+        full.push_back(runTicks(window, ticks));
+        window.cmdDisp1_Click();
+        one.push_back(runTicks(window, ticks));
+    }
+    const auto fps = [](const RunResult& r) { return r.setsPerSecond; };
+    const auto cpu = [](const RunResult& r) { return r.cpuMs / std::max(1, r.ticks); };
+    const Stats fullFps = over(full, fps), oneFps = over(one, fps);
+    QString name =
+        QStringLiteral("Free-run %1x%1 at FrameRate=%2, zoom Full vs zoom 1").arg(size).arg(rate);
+    if (rig.messages() != 0)
+        name += QStringLiteral(" (%1 ERROR MESSAGES)").arg(rig.messages());
+    return {name,
+            QStringLiteral("%1 sets/s").arg(fullFps.median, 0, 'f', 2),
+            QStringLiteral("%1 sets/s").arg(oneFps.median, 0, 'f', 2),
+            QString::number(fullFps.median / oneFps.median, 'f', 2),
+            QStringLiteral(">= 0.95"),
+            QStringLiteral("Full %1-%2, zoom 1 %3-%4 sets/s; CPU per set Full %5, zoom 1 %6 ms; "
+                           "%7 ticks each, in turn")
+                .arg(fullFps.min, 0, 'f', 2)
+                .arg(fullFps.max, 0, 'f', 2)
+                .arg(oneFps.min, 0, 'f', 2)
+                .arg(oneFps.max, 0, 'f', 2)
+                .arg(over(full, cpu).median, 0, 'f', 2)
+                .arg(over(one, cpu).median, 0, 'f', 2)
+                .arg(ticks)};
 }
 
 }  // namespace
@@ -72,7 +112,7 @@ std::vector<Row> freeRun(bool quick) {
     RigWindow rig(rampRig(640, 480, rate));
     // Beside the window, and measured in turn with its runs so that the machine's load weighs on
     // both alike.
-    NaiveFloor floor(rig.window(), true);
+    NaiveQt floor(rig.window(), true);
     std::vector<RunResult> runs;
     std::vector<double> floors;
     for (int r = 0; r < repetitions; ++r) {
@@ -95,6 +135,7 @@ std::vector<Row> freeRun(bool quick) {
         {QStringLiteral("Free-run CPU per frame set (process CPU over the run)"),
          QStringLiteral("%1 ms").arg(cpu.median, 0, 'f', 3), QStringLiteral("-"),
          QStringLiteral("-"), QStringLiteral("-"), spreadMs(cpu)},
+        largeFreeRunRow(quick),
     };
 }
 

@@ -26,8 +26,12 @@ private:
 
 class CountingMessages final : public MessageBoxes {
 public:
-    void show(QWidget*, const QString&, const QString&, MessageIcon) override { ++count; }
+    void show(QWidget*, const QString&, const QString& text, MessageIcon) override {
+        ++count;
+        last = text;
+    }
     int count = 0;
+    QString last;
 };
 
 class RigWindow {
@@ -36,6 +40,7 @@ public:
     ~RigWindow();
     frmMain& window() { return *m_window; }
     int messages() const { return m_messages.count; }
+    const QString& lastMessage() const { return m_messages.last; }
 
 private:
     QTemporaryDir m_dir;

@@ -1,15 +1,17 @@
 // The benchmark harness: every case on the simulated rig, each figure beside its floor; offscreen
 // unless QT_QPA_PLATFORM names another platform (scripts/bench runs capture and free-run on X).
 //   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
-// Cases: capture, freerun, saving, memory, firstcapture, monitor, soak, genicam. Without --only:
-// the first six, soak with --soak, and with --quick every case for a moment. --rows-only leaves out the
-// table's head, for a run that adds rows to another's table.
+// Cases: capture, freerun, saving, memory, firstcapture, monitor, recording, kernels, soak, genicam,
+// gige. Without --only: the first eight, soak with --soak, and with --quick every case for a
+// moment. --rows-only leaves out the table's head, for a run that adds rows to another's table.
 #include <functional>
 
 #include "CaptureToScreenBench.h"
 #include "FirstCaptureBench.h"
 #include "FreeRunBench.h"
 #include "GenICamBench.h"
+#include "GigELiveViewBench.h"
+#include "KernelBench.h"
 #include "MemoryBench.h"
 #include "MessageBoxes.h"
 #include "MonitorBench.h"
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
         {"soak", bench::soak, quick || args.contains(QStringLiteral("--soak"))},
         {"genicam", bench::genicam, quick},
         {"recording", bench::recording, true},
+        {"kernels", bench::kernels, true},
+        {"gige", bench::gigeLiveView, quick},
     };
     std::vector<bench::Row> rows;
     for (const Case& c : cases) {

@@ -3,7 +3,9 @@
 # their own.
 yol_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk
               xvfb xauth imagemagick clang libclang-rt-14-dev libaravis-dev libusb-1.0-0-dev
-              aravis-tools aravis-tools-cli iproute2)
+              aravis-tools aravis-tools-cli iproute2 libyuv-dev)
+# The benchmark's peer for live view: a GStreamer pipeline (aravissrc comes with libaravis-0.8-0).
+yol_packages+=(gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-x)
 # The Debian package: its icon sizes, its dependencies, and the checks of its menu entry, metainfo
 # and the whole package.
 yol_packages+=(librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian)

@@ -1,11 +1,51 @@
 // Pane pixels of a page; see PaneRaster.h.
 #include "PaneRaster.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace yol {
+namespace {
+
+// Pixels read by one reduction from which on bands of it run on threads of their own: four pages
+// of 2048 x 1536 stay in the caches that a set was just written through, four of 4096 x 4096 do
+// not.
+constexpr double BandPixels = 8e6;
+
+int bandThreads() {
+    static const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
+    return threads;
+}
+
+// The reductions' own threads, apart from Qt's pool, whose size others may change.
+QThreadPool& bandPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(bandThreads());
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+// band(b) for b < bands, band 0 on this thread, the others on the pool; returns when all are done.
+template <typename F>
+void runBands(int bands, F&& band) {
+    QSemaphore done;
+    for (int b = 1; b < bands; ++b)
+        bandPool().start([&band, &done, b] {
+            band(b);
+            done.release();
+        });
+    band(0);
+    done.acquire(bands - 1);
+}
+
+}  // namespace
 
 int nearestSource(double origin, double zoom, int p) {
     return int(std::floor(origin + p / zoom));
@@ -57,6 +97,8 @@ const QImage& PaneRaster::render(const QImage& page, double zoom, QPointF origin
     if (m_image.width() < part.width() || m_image.height() < part.height())
         m_image = QImage(std::max(m_image.width(), part.width()),
                          std::max(m_image.height(), part.height()), QImage::Format_RGB32);
+    m_bits = m_image.bits();
+    m_stride = m_image.bytesPerLine();
     if (zoom >= 1)
         enlarge(page, zoom, origin, part);
     else
@@ -64,12 +106,11 @@ const QImage& PaneRaster::render(const QImage& page, double zoom, QPointF origin
     return m_image;
 }
 
-const uint8_t* PaneRaster::levels(const QImage& page, int y, int x0, int n) {
+const uint8_t* PaneRaster::levels(const QImage& page, int y, int x0, int n, uint8_t* buffer) {
     if (page.format() == QImage::Format_Grayscale8)
         return page.constScanLine(y) + x0;
-    m_levels.resize(size_t(n));
-    monoToGrey(page.constScanLine(y), x0, m_levels.data(), n);
-    return m_levels.data();
+    monoToGrey(page.constScanLine(y), x0, buffer, n);
+    return buffer;
 }
 
 void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const QRect& part) {
@@ -83,6 +124,7 @@ void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const 
     // Columns step by one page pixel or none; ending one apart from where they start, they all
     // step by one.
     const bool oneToOne = n == w;
+    m_levels.resize(size_t(n));
     int lastY = -1;
     for (int r = 0; r < part.height(); ++r) {
         const int y =
@@ -91,7 +133,7 @@ void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const 
             std::memcpy(row(r), row(r - 1), size_t(w) * sizeof(uint32_t));
             continue;
         }
-        const uint8_t* src = levels(page, y, x0, n);
+        const uint8_t* src = levels(page, y, x0, n, m_levels.data());
         if (oneToOne)
             greyToRgb32(src, row(r), w);
         else
@@ -103,22 +145,45 @@ void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const 
 void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const QRect& part) {
     areaTaps(origin.x(), zoom, part.left(), part.left() + part.width(), page.width(), m_tapsX);
     areaTaps(origin.y(), zoom, part.top(), part.top() + part.height(), page.height(), m_tapsY);
+    // A page far larger than the caches takes its memory's time to read: bands of pane rows on
+    // threads of their own read it together. Smaller ones cost less on one thread than the
+    // hand-offs would.
+    const double read = double(m_tapsX.end - m_tapsX.begin) * (m_tapsY.end - m_tapsY.begin);
+    const int bands = read < BandPixels ? 1 : std::clamp(bandThreads(), 1, part.height());
+    if (int(m_bands.size()) < bands)
+        m_bands.resize(size_t(bands));
+    if (bands == 1) {
+        reduceRows(page, 0, part.height(), m_bands[0]);
+        return;
+    }
+    runBands(bands, [&](int b) {
+        reduceRows(page, part.height() * b / bands, part.height() * (b + 1) / bands, m_bands[b]);
+    });
+}
+
+void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band) {
     const int x0 = m_tapsX.begin;
     const int n = m_tapsX.end - x0;
     // Room for the last pixels' taps beyond the page, which weigh nothing but are read.
-    m_sum.resize(size_t(n + m_tapsX.width));
-    for (int r = 0; r < part.height(); ++r) {
+    band.sum.resize(size_t(n + m_tapsX.width));
+    // One buffer of levels for each page row a pane row may read, made before any is handed out.
+    if (page.format() == QImage::Format_Mono)
+        band.levels.resize(size_t(m_tapsY.width) * size_t(n));
+    for (int r = r0; r < r1; ++r) {
         const int16_t* weights = m_tapsY.weights.data() + size_t(r) * size_t(m_tapsY.width);
-        bool first = true;
+        band.rows.clear();
+        band.weights.clear();
         for (int k = 0; k < m_tapsY.width; ++k) {
             // The rows a pane row covers none of need no reading.
             if (weights[k] == 0)
                 continue;
-            weightRow(levels(page, m_tapsY.first[r] + k, x0, n), weights[k], m_sum.data(), n,
-                      first);
-            first = false;
+            uint8_t* buffer = band.levels.data() + band.rows.size() * size_t(n);
+            band.rows.push_back(levels(page, m_tapsY.first[r] + k, x0, n, buffer));
+            band.weights.push_back(weights[k]);
         }
-        reduceRow(m_sum.data(), x0, m_tapsX, row(r));
+        weightRows(band.rows.data(), band.weights.data(), int(band.rows.size()), band.sum.data(), 0,
+                   n);
+        reduceRow(band.sum.data(), x0, m_tapsX, row(r));
     }
 }
 

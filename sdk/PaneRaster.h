@@ -33,15 +33,28 @@ public:
     const QImage& render(const QImage& page, double zoom, QPointF origin, const QRect& part);
 
 private:
-    const uint8_t* levels(const QImage& page, int y, int x0, int n);
+    // Row y's levels from x0 on; a binarized row's go to `buffer`, which holds them.
+    static const uint8_t* levels(const QImage& page, int y, int x0, int n, uint8_t* buffer);
     void enlarge(const QImage& page, double zoom, QPointF origin, const QRect& part);
     void reduce(const QImage& page, double zoom, QPointF origin, const QRect& part);
-    uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(m_image.scanLine(y)); }
+    // The buffers of one band of pane rows that is reduced on a thread of its own.
+    struct Band {
+        std::vector<uint16_t> sum;         // a pane row's page rows, weighted and summed
+        std::vector<const uint8_t*> rows;  // the page rows under a pane row, and their weights
+        std::vector<int16_t> weights;
+        std::vector<uint8_t> levels;  // binarized rows' levels
+    };
+    void reduceRows(const QImage& page, int r0, int r1, Band& band);
+    uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(m_bits + y * m_stride); }
 
     QImage m_image;
-    std::vector<uint8_t> m_levels;  // a binarized row's levels
+    // Its pixels, made its own once before a render, so that bands on other threads write them
+    // without a copy being made under them.
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    std::vector<uint8_t> m_levels;  // a binarized row's levels, at zoom 1 and above
     std::vector<int> m_map;         // each pane column's page column, from the first one's
-    std::vector<uint16_t> m_sum;    // a pane row's page rows, weighted and summed
+    std::vector<Band> m_bands;      // below 1
     AreaTaps m_tapsX;
     AreaTaps m_tapsY;
 };

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "PixelKernelForms.h"
 
 namespace yol {
 namespace {
@@ -73,6 +71,14 @@ int reduced(int sum) {
 }  // namespace
 
 void areaTaps(double origin, double zoom, int p0, int p1, int length, AreaTaps& taps) {
+    if (taps.zoom > 0 && origin == taps.origin && zoom == taps.zoom && p0 == taps.p0 &&
+        p1 == taps.p1 && length == taps.length)
+        return;
+    taps.origin = origin;
+    taps.zoom = zoom;
+    taps.p0 = p0;
+    taps.p1 = p1;
+    taps.length = length;
     taps.width = 0;
     taps.first.clear();
     taps.weights.clear();
@@ -90,21 +96,23 @@ void areaTaps(double origin, double zoom, int p0, int p1, int length, AreaTaps& 
         addTaps(coverOf(origin, zoom, p, length), taps);
 }
 
-namespace scalar {
+namespace portable {
 
 void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
     for (int i = 0; i < n; ++i)
         dst[i] = greyPixel(src[i]);
 }
 
-void weightRow(const uint8_t* src, int weight, uint16_t* acc, int n, bool first) {
-    const uint32_t w = uint32_t(std::clamp(weight, 0, WeightOne));
-    if (first)
-        for (int i = 0; i < n; ++i)
-            acc[i] = uint16_t((uint32_t(src[i]) * 256u * w) >> 16);
-    else
-        for (int i = 0; i < n; ++i)
+void weightRows(const uint8_t* const* rows, const int16_t* weights, int count, uint16_t* acc,
+                int from, int to) {
+    for (int i = from; i < to; ++i)
+        acc[i] = 0;
+    for (int k = 0; k < count; ++k) {
+        const uint32_t w = uint32_t(std::clamp<int>(weights[k], 0, WeightOne));
+        const uint8_t* src = rows[k];
+        for (int i = from; i < to; ++i)
             acc[i] = uint16_t(acc[i] + ((uint32_t(src[i]) * 256u * w) >> 16));
+    }
 }
 
 void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
@@ -118,79 +126,37 @@ void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* ds
     }
 }
 
-}  // namespace scalar
+}  // namespace portable
 
-#if defined(__SSE2__)
-
-void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
-    const __m128i opaque = _mm_set1_epi32(int(Opaque));
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i lo = _mm_unpacklo_epi8(v, v);
-        const __m128i hi = _mm_unpackhi_epi8(v, v);
-        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_unpacklo_epi16(lo, lo), opaque));
-        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_unpackhi_epi16(lo, lo), opaque));
-        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_unpacklo_epi16(hi, hi), opaque));
-        _mm_storeu_si128(out + 3, _mm_or_si128(_mm_unpackhi_epi16(hi, hi), opaque));
-    }
-    scalar::greyToRgb32(src + i, dst + i, n - i);
+const std::vector<KernelForms>& kernelForms() {
+    static const std::vector<KernelForms> forms = [] {
+        std::vector<KernelForms> all = x86KernelForms();
+        all.push_back(
+            {"portable", portable::greyToRgb32, portable::weightRows, portable::reduceRow});
+        return all;
+    }();
+    return forms;
 }
 
-void weightRow(const uint8_t* src, int weight, uint16_t* acc, int n, bool first) {
-    const __m128i w = _mm_set1_epi16(short(std::clamp(weight, 0, WeightOne)));
-    const __m128i zero = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        // Levels unpacked above a zero byte are 256 times the level; the high half of the
-        // product with the weight is then the weighted level.
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), w);
-        __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), w);
-        __m128i* a = reinterpret_cast<__m128i*>(acc + i);
-        if (!first) {
-            lo = _mm_add_epi16(lo, _mm_loadu_si128(a));
-            hi = _mm_add_epi16(hi, _mm_loadu_si128(a + 1));
-        }
-        _mm_storeu_si128(a, lo);
-        _mm_storeu_si128(a + 1, hi);
-    }
-    scalar::weightRow(src + i, weight, acc + i, n - i, first);
+namespace {
+const KernelForms& fastest() {
+    static const KernelForms& forms = kernelForms().front();
+    return forms;
+}
+}  // namespace
+
+void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
+    fastest().greyToRgb32(src, dst, n);
+}
+
+void weightRows(const uint8_t* const* rows, const int16_t* weights, int count, uint16_t* acc,
+                int from, int to) {
+    fastest().weightRows(rows, weights, count, acc, from, to);
 }
 
 void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
-    // Weighted levels stay below 2^15, so they multiply as signed 16-bit numbers: eight taps a
-    // multiply-and-add.
-    const int16_t* w = taps.weights.data();
-    for (int i = 0; i < taps.size(); ++i) {
-        const uint16_t* a = acc + (taps.first[i] - base);
-        __m128i sum = _mm_setzero_si128();
-        for (int k = 0; k < taps.width; k += TapBlock, w += TapBlock)
-            sum = _mm_add_epi32(
-                sum, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
-        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-        dst[i] = greyPixel(uint32_t(reduced(_mm_cvtsi128_si32(sum))));
-    }
+    fastest().reduceRow(acc, base, taps, dst);
 }
-
-#else
-
-void greyToRgb32(const uint8_t* src, uint32_t* dst, int n) {
-    scalar::greyToRgb32(src, dst, n);
-}
-
-void weightRow(const uint8_t* src, int weight, uint16_t* acc, int n, bool first) {
-    scalar::weightRow(src, weight, acc, n, first);
-}
-
-void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
-    scalar::reduceRow(acc, base, taps, dst);
-}
-
-#endif
 
 void greyToRgb32Mapped(const uint8_t* src, const int* map, uint32_t* dst, int n) {
     for (int i = 0; i < n; ++i)

@@ -150,7 +150,13 @@ void TestPaneRaster::reducesByArea_data() {
         << 258.0 / 640 << QPointF() << QSize(640, 480) << 8 << QRect();
     QTest::newRow("a fit, 2048x1536 into 258")
         << 258.0 / 2048 << QPointF() << QSize(2048, 1536) << 8 << QRect();
+    QTest::newRow("a fit, 4096x2160 into 258, in bands on threads")
+        << 258.0 / 4096 << QPointF(1.5, 0.25) << QSize(4096, 2160) << 8 << QRect();
+    QTest::newRow("binarized, 4096x2160, in bands on threads")
+        << 0.07 << QPointF() << QSize(4096, 2160) << 1 << QRect();
     QTest::newRow("0.75, binarized") << 0.75 << QPointF() << QSize(37, 23) << 1 << QRect();
+    QTest::newRow("0.15, binarized, seven rows a pane row")
+        << 0.15 << QPointF(0.5, 2.25) << QSize(203, 97) << 1 << QRect();
     QTest::newRow("0.4, panned by a fraction")
         << 0.4 << QPointF(3.3, 1.7) << QSize(100, 80) << 8 << QRect();
     QTest::newRow("0.4, part of the pane")

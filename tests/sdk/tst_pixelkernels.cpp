@@ -21,9 +21,14 @@ std::vector<uint8_t> varied(int n) {
     return v;
 }
 
-using GreyKernel = void (*)(const uint8_t*, uint32_t*, int);
-using WeightKernel = void (*)(const uint8_t*, int, uint16_t*, int, bool);
-using ReduceKernel = void (*)(const uint16_t*, int, const yol::AreaTaps&, uint32_t*);
+// Each instruction set's forms that this processor runs, the portable one among them.
+const std::vector<yol::KernelForms>& forms() {
+    return yol::kernelForms();
+}
+
+void addFormColumn() {
+    QTest::addColumn<int>("form");
+}
 
 // One weighted level as the vertical pass keeps it: 7 bits of fraction, cut.
 int weighted(int level, int weight) {
@@ -45,8 +50,8 @@ private slots:
     void greyToRgb32Mapped();
     void monoToGrey_data();
     void monoToGrey();
-    void weightRow_data();
-    void weightRow();
+    void weightRows_data();
+    void weightRows();
     void areaTaps_data();
     void areaTaps();
     void reduceRowAverages_data();
@@ -54,28 +59,27 @@ private slots:
 };
 
 void TestPixelKernels::greyToRgb32_data() {
-    QTest::addColumn<bool>("vector");
+    addFormColumn();
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("offset");
-    for (const bool vector : {true, false}) {
-        const char* form = vector ? "vector" : "scalar";
-        QTest::addRow("%s, none", form) << vector << 0 << 0;
-        QTest::addRow("%s, fewer than a block", form) << vector << 7 << 0;
-        QTest::addRow("%s, one block", form) << vector << 16 << 0;
-        QTest::addRow("%s, blocks and a tail, unaligned", form) << vector << 258 << 3;
-        QTest::addRow("%s, every level", form) << vector << 256 << 1;
+    for (int f = 0; f < int(forms().size()); ++f) {
+        const char* form = forms()[f].name;
+        QTest::addRow("%s, none", form) << f << 0 << 0;
+        QTest::addRow("%s, fewer than a block", form) << f << 7 << 0;
+        QTest::addRow("%s, one block", form) << f << 16 << 0;
+        QTest::addRow("%s, blocks and a tail, unaligned", form) << f << 258 << 3;
+        QTest::addRow("%s, every level", form) << f << 256 << 1;
     }
 }
 
 void TestPixelKernels::greyToRgb32() {
-    QFETCH(bool, vector);
+    QFETCH(int, form);
     QFETCH(int, n);
     QFETCH(int, offset);
     const std::vector<uint8_t> src = varied(n + offset);
     // One guard pixel past the end: a block written too far shows there.
     std::vector<uint32_t> dst(size_t(n + offset + 1), 0x12345678u);
-    const GreyKernel kernel = vector ? yol::greyToRgb32 : yol::scalar::greyToRgb32;
-    kernel(src.data() + offset, dst.data() + offset, n);
+    forms()[form].greyToRgb32(src.data() + offset, dst.data() + offset, n);
     for (int i = 0; i < n; ++i)
         QCOMPARE(dst[offset + i], grey(src[offset + i]));
     QCOMPARE(dst[offset + n], 0x12345678u);
@@ -114,35 +118,56 @@ void TestPixelKernels::monoToGrey() {
     QCOMPARE(int(dst[n]), 77);
 }
 
-void TestPixelKernels::weightRow_data() {
-    QTest::addColumn<bool>("vector");
-    QTest::addColumn<int>("n");
-    for (const bool vector : {true, false}) {
-        const char* form = vector ? "vector" : "scalar";
-        QTest::addRow("%s, a tail only", form) << vector << 9;
-        QTest::addRow("%s, blocks and a tail", form) << vector << 2048 + 5;
+void TestPixelKernels::weightRows_data() {
+    addFormColumn();
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("stride");  // between the rows in memory
+    for (int f = 0; f < int(forms().size()); ++f) {
+        const char* form = forms()[f].name;
+        QTest::addRow("%s, a tail only", form) << f << 0 << 9 << 9;
+        QTest::addRow("%s, blocks and a tail", form) << f << 0 << 2048 + 5 << 2048 + 64;
+        QTest::addRow("%s, from an odd pixel on", form) << f << 7 << 7 + 64 + 32 + 16 + 3 << 200;
+        QTest::addRow("%s, rows 4 KiB apart", form) << f << 0 << 4096 << 4096;
     }
 }
 
-void TestPixelKernels::weightRow() {
-    QFETCH(bool, vector);
-    QFETCH(int, n);
-    const WeightKernel kernel = vector ? yol::weightRow : yol::scalar::weightRow;
-    // Three rows whose weights add up to WeightOne, the most one sum may take.
-    const std::vector<uint8_t> a = varied(n), white(size_t(n), 255);
-    std::vector<uint8_t> c(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
+void TestPixelKernels::weightRows() {
+    QFETCH(int, form);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, stride);
+    const auto kernel = forms()[form].weightRows;
+    // Three rows of one page whose weights add up to WeightOne, the most one sum may take.
+    std::vector<uint8_t> page(size_t(3 * stride));
+    uint8_t* a = page.data();
+    uint8_t* white = a + stride;
+    uint8_t* c = white + stride;
+    const std::vector<uint8_t> levels = varied(to);
+    for (int i = 0; i < to; ++i) {
+        a[i] = levels[i];
+        white[i] = 255;
         c[i] = uint8_t(255 - a[i]);
-    std::vector<uint16_t> acc(size_t(n), 0xBEEF);
-    kernel(a.data(), 12000, acc.data(), n, true);
-    kernel(white.data(), 768, acc.data(), n, false);
-    kernel(c.data(), 19999, acc.data(), n, false);
-    for (int i = 0; i < n; ++i)
+    }
+    // One guard element on each side of the pixels asked for.
+    std::vector<uint16_t> acc(size_t(to + 1), 0xBEEF);
+    const uint8_t* rows[] = {a, white, c};
+    const int16_t weights[] = {12000, 768, 19999};
+    kernel(rows, weights, 3, acc.data(), from, to);
+    for (int i = from; i < to; ++i)
         QCOMPARE(int(acc[i]), weighted(a[i], 12000) + weighted(255, 768) + weighted(c[i], 19999));
+    if (from > 0)
+        QCOMPARE(int(acc[from - 1]), 0xBEEF);
+    QCOMPARE(int(acc[to]), 0xBEEF);
     // One row at the whole weight: the level in 7 bits of fraction, all but the cut.
-    kernel(white.data(), yol::WeightOne, acc.data(), n, true);
-    for (int i = 0; i < n; ++i)
+    const int16_t whole = yol::WeightOne;
+    kernel(rows + 1, &whole, 1, acc.data(), from, to);
+    for (int i = from; i < to; ++i)
         QCOMPARE(int(acc[i]), 255 * 128 - 1);
+    // No rows: nothing.
+    kernel(rows, weights, 0, acc.data(), from, to);
+    for (int i = from; i < to; ++i)
+        QCOMPARE(int(acc[i]), 0);
 }
 
 void TestPixelKernels::areaTaps_data() {
@@ -202,23 +227,25 @@ void TestPixelKernels::areaTaps() {
 }
 
 void TestPixelKernels::reduceRowAverages_data() {
-    QTest::addColumn<bool>("vector");
+    addFormColumn();
     QTest::addColumn<double>("zoom");
     QTest::addColumn<int>("length");
-    for (const bool vector : {true, false}) {
-        const char* form = vector ? "vector" : "scalar";
-        QTest::addRow("%s, half", form) << vector << 0.5 << 64;
-        QTest::addRow("%s, a fit, 640 into 258", form) << vector << 258.0 / 640 << 640;
-        QTest::addRow("%s, a fit, 2048 into 258", form) << vector << 258.0 / 2048 << 2048;
-        QTest::addRow("%s, 20 taps an output", form) << vector << 0.05 << 400;
+    for (int f = 0; f < int(forms().size()); ++f) {
+        const char* form = forms()[f].name;
+        QTest::addRow("%s, half", form) << f << 0.5 << 64;
+        QTest::addRow("%s, a fit, 640 into 258", form) << f << 258.0 / 640 << 640;
+        QTest::addRow("%s, a fit, 2048 into 258", form) << f << 258.0 / 2048 << 2048;
+        QTest::addRow("%s, an eighth, outputs in eights and a tail", form)
+            << f << 0.125 << 8 * 8 * 5 + 24;
+        QTest::addRow("%s, 20 taps an output", form) << f << 0.05 << 400;
     }
 }
 
 void TestPixelKernels::reduceRowAverages() {
-    QFETCH(bool, vector);
+    QFETCH(int, form);
     QFETCH(double, zoom);
     QFETCH(int, length);
-    const ReduceKernel kernel = vector ? yol::reduceRow : yol::scalar::reduceRow;
+    const auto kernel = forms()[form].reduceRow;
     yol::AreaTaps taps;
     const int outputs = int(std::ceil(length * zoom));
     yol::areaTaps(0, zoom, 0, outputs, length, taps);
@@ -226,7 +253,9 @@ void TestPixelKernels::reduceRowAverages() {
     // Taps beyond the row read whatever lies there: it must not count.
     std::vector<uint16_t> acc(size_t(length + taps.width), 0x7FFF);
     // One row at the whole weight: the horizontal pass alone, against the exact average.
-    yol::weightRow(src.data(), yol::WeightOne, acc.data(), length, true);
+    const int16_t whole = yol::WeightOne;
+    const uint8_t* row = src.data();
+    yol::weightRows(&row, &whole, 1, acc.data(), 0, length);
     std::vector<uint32_t> dst(static_cast<size_t>(outputs));
     kernel(acc.data(), 0, taps, dst.data());
     for (int p = 0; p < outputs; ++p) {
@@ -243,7 +272,8 @@ void TestPixelKernels::reduceRowAverages() {
     // A flat row stays exactly flat, black and white included.
     for (const int level : {0, 1, 201, 255}) {
         const std::vector<uint8_t> flat(static_cast<size_t>(length), uint8_t(level));
-        yol::weightRow(flat.data(), yol::WeightOne, acc.data(), length, true);
+        const uint8_t* flatRow = flat.data();
+        yol::weightRows(&flatRow, &whole, 1, acc.data(), 0, length);
         kernel(acc.data(), 0, taps, dst.data());
         for (int p = 0; p < outputs; ++p)
             QCOMPARE(dst[p], grey(level));

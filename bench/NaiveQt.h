@@ -27,12 +27,12 @@ private:
     double m_zoom;
 };
 
-class NaiveFloor {
+class NaiveQt {
 public:
     // Four plain panes showing copies of the window's four pages at its zoom; with `timeBox`, a
     // plain text box placed and set up as the window's capture-time box.
-    NaiveFloor(frmMain& window, bool timeBox);
-    ~NaiveFloor();
+    NaiveQt(frmMain& window, bool timeBox);
+    ~NaiveQt();
 
     // One frame set: the four pages copied in whole from memory, as a grabber's DMA writes them,
     // and the four panes painted in one pass with one flush.

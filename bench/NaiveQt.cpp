@@ -1,5 +1,5 @@
-// The naive floor of showing pages; see NaiveFloor.h.
-#include "NaiveFloor.h"
+// The naive floor of showing pages; see NaiveQt.h.
+#include "NaiveQt.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -63,7 +63,7 @@ void PlainPane::paintEvent(QPaintEvent*) {
     painter.drawImage(QRectF(0, 0, m_image.width() * m_zoom, m_image.height() * m_zoom), m_image);
 }
 
-NaiveFloor::NaiveFloor(frmMain& window, bool timeBox) {
+NaiveQt::NaiveQt(frmMain& window, bool timeBox) {
     const double zoom = window.YolDisplayEx1->Zoom();
     const std::array<const QImage*, 4> pages = {
         &window.YolImage1.page(0), &window.YolImage1.page(1), &window.YolImage2.page(0),
@@ -95,9 +95,9 @@ NaiveFloor::NaiveFloor(frmMain& window, bool timeBox) {
     m_paints.count = 0;
 }
 
-NaiveFloor::~NaiveFloor() = default;
+NaiveQt::~NaiveQt() = default;
 
-void NaiveFloor::frameSet() {
+void NaiveQt::frameSet() {
     for (int i = 0; i < 4; ++i) {
         std::memcpy(m_images[i].bits(), m_sources[i].constBits(),
                     size_t(m_sources[i].sizeInBytes()));
@@ -106,7 +106,7 @@ void NaiveFloor::frameSet() {
     paintOnOneThread(m_host);
 }
 
-void NaiveFloor::paint(const QString& time) {
+void NaiveQt::paint(const QString& time) {
     if (m_timeBox)
         m_timeBox->setText(time);
     for (PlainPane* pane : m_panes)

@@ -1,0 +1,268 @@
+// The x86-64 forms of the pane kernels, SSE2 (every x86-64 processor), AVX2 and AVX-512BW, each
+// compiled for its instruction set alone and chosen when the program starts.
+#include "PixelKernelForms.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace yol {
+namespace {
+
+constexpr int Fraction = 22;  // as the portable form: see PixelKernels.cpp
+constexpr int Half = 1 << (Fraction - 1);
+
+uint32_t greyPixel(uint32_t level) {
+    return 0xFF000000u | level * 0x010101u;
+}
+
+// ---- SSE2 ----
+
+void greyToRgb32Sse2(const uint8_t* src, uint32_t* dst, int n) {
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i lo = _mm_unpacklo_epi8(v, v);
+        const __m128i hi = _mm_unpackhi_epi8(v, v);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_unpacklo_epi16(lo, lo), opaque));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_unpackhi_epi16(lo, lo), opaque));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_unpacklo_epi16(hi, hi), opaque));
+        _mm_storeu_si128(out + 3, _mm_or_si128(_mm_unpackhi_epi16(hi, hi), opaque));
+    }
+    portable::greyToRgb32(src + i, dst + i, n - i);
+}
+
+void weightRowsSse2(const uint8_t* const* rows, const int16_t* weights, int count, uint16_t* acc,
+                    int from, int to) {
+    const __m128i zero = _mm_setzero_si128();
+    int i = from;
+    for (; i + 16 <= to; i += 16) {
+        __m128i lo = zero, hi = zero;
+        for (int k = 0; k < count; ++k) {
+            // Levels unpacked above a zero byte are 256 times the level; the high half of the
+            // product with the weight is then the weighted level.
+            const __m128i w = _mm_set1_epi16(weights[k]);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+            lo = _mm_add_epi16(lo, _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), w));
+            hi = _mm_add_epi16(hi, _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), w));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + i), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + i + 8), hi);
+    }
+    portable::weightRows(rows, weights, count, acc, i, to);
+}
+
+void reduceRowSse2(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
+    // Weighted levels stay below 2^15, so they multiply as signed 16-bit numbers: eight taps a
+    // multiply-and-add.
+    const int16_t* w = taps.weights.data();
+    for (int i = 0; i < taps.size(); ++i) {
+        const uint16_t* a = acc + (taps.first[i] - base);
+        __m128i sum = _mm_setzero_si128();
+        for (int k = 0; k < taps.width; k += TapBlock, w += TapBlock)
+            sum = _mm_add_epi32(
+                sum, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+        dst[i] = greyPixel(uint32_t((_mm_cvtsi128_si32(sum) + Half) >> Fraction));
+    }
+}
+
+// ---- AVX2 ----
+
+// How many rows the vector forms sum in registers before adding them to the row of sums: a few,
+// but one at a time where rows lie a multiple of 4 KiB apart, whose loads would contend for the
+// same cache sets (measured: at 4096 pixels a row, eight at once run at two thirds the speed).
+int rowsAtOnce(const uint8_t* const* rows, int count) {
+    if (count > 1 && (rows[1] - rows[0]) % 4096 == 0)
+        return 1;
+    return 8;
+}
+
+// Byte j of each 32-bit pixel of a 128-bit lane takes level (4 lane + pixel) of the lane's copy
+// of sixteen levels; the fourth byte, 0x80, takes none and is set opaque after.
+__attribute__((target("avx2"))) __m256i spreadMask(int lane0) {
+    alignas(32) int8_t m[32];
+    for (int lane = 0; lane < 2; ++lane)
+        for (int p = 0; p < 4; ++p)
+            for (int b = 0; b < 4; ++b)
+                m[lane * 16 + p * 4 + b] = b == 3 ? int8_t(0x80) : int8_t(4 * (lane0 + lane) + p);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
+}
+
+__attribute__((target("avx2"))) void greyToRgb32Avx2(const uint8_t* src, uint32_t* dst, int n) {
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i m01 = spreadMask(0), m23 = spreadMask(2);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_shuffle_epi8(v, m01), opaque));
+        _mm256_storeu_si256(out + 1, _mm256_or_si256(_mm256_shuffle_epi8(v, m23), opaque));
+    }
+    greyToRgb32Sse2(src + i, dst + i, n - i);
+}
+
+__attribute__((target("avx2"))) void weightRowsAvx2(const uint8_t* const* rows,
+                                                    const int16_t* weights, int count,
+                                                    uint16_t* acc, int from, int to) {
+    const int group = rowsAtOnce(rows, count);
+    int end = from;
+    for (int g = 0; g == 0 || g < count; g += group) {
+        const int g1 = std::min(count, g + group);
+        int i = from;
+        for (; i + 32 <= to; i += 32) {
+            __m256i* out = reinterpret_cast<__m256i*>(acc + i);
+            __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+            if (g > 0) {
+                lo = _mm256_loadu_si256(out);
+                hi = _mm256_loadu_si256(out + 1);
+            }
+            for (int k = g; k < g1; ++k) {
+                const __m256i w = _mm256_set1_epi16(weights[k]);
+                const __m128i* s = reinterpret_cast<const __m128i*>(rows[k] + i);
+                const __m256i a = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(s)), 8);
+                const __m256i b =
+                    _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(s + 1)), 8);
+                lo = _mm256_add_epi16(lo, _mm256_mulhi_epu16(a, w));
+                hi = _mm256_add_epi16(hi, _mm256_mulhi_epu16(b, w));
+            }
+            _mm256_storeu_si256(out, lo);
+            _mm256_storeu_si256(out + 1, hi);
+        }
+        end = i;
+    }
+    portable::weightRows(rows, weights, count, acc, end, to);
+}
+
+// The taps' products of two output pixels, one a 128-bit lane: four sums of pairs each.
+__attribute__((target("avx2"))) __m256i tapPairs(const uint16_t* a0, const uint16_t* a1,
+                                                 const int16_t* w, int width) {
+    __m256i sum = _mm256_setzero_si256();
+    for (int k = 0; k < width; k += TapBlock) {
+        const __m256i levels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(a1 + k),
+                                                   reinterpret_cast<const __m128i*>(a0 + k));
+        const __m256i weights =
+            _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + width + k)));
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(levels, weights));
+    }
+    return sum;
+}
+
+__attribute__((target("avx2"))) void reduceRowAvx2(const uint16_t* acc, int base,
+                                                   const AreaTaps& taps, uint32_t* dst) {
+    const int width = taps.width;
+    const int16_t* w = taps.weights.data();
+    const int* first = taps.first.data();
+    const __m256i half = _mm256_set1_epi32(Half);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i spread = _mm256_set1_epi32(0x010101);
+    // Lane l of the sums holds outputs l, 2 + l, 4 + l, 6 + l: put back in order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 8 <= taps.size(); i += 8, w += 8 * width) {
+        const uint16_t* a = acc - base;
+        const __m256i s0 = tapPairs(a + first[i], a + first[i + 1], w, width);
+        const __m256i s1 = tapPairs(a + first[i + 2], a + first[i + 3], w + 2 * width, width);
+        const __m256i s2 = tapPairs(a + first[i + 4], a + first[i + 5], w + 4 * width, width);
+        const __m256i s3 = tapPairs(a + first[i + 6], a + first[i + 7], w + 6 * width, width);
+        __m256i sum = _mm256_hadd_epi32(_mm256_hadd_epi32(s0, s1), _mm256_hadd_epi32(s2, s3));
+        sum = _mm256_srli_epi32(_mm256_add_epi32(sum, half), Fraction);
+        sum = _mm256_permutevar8x32_epi32(sum, order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_or_si256(_mm256_mullo_epi32(sum, spread), opaque));
+    }
+    if (i == taps.size())
+        return;
+    // The last few through the one-at-a-time form, over the same weights.
+    for (; i < taps.size(); ++i, w += width) {
+        const uint16_t* a = acc + (first[i] - base);
+        int sum = 0;
+        for (int k = 0; k < width; ++k)
+            sum += w[k] * int(a[k]);
+        dst[i] = greyPixel(uint32_t((sum + Half) >> Fraction));
+    }
+}
+
+// ---- AVX-512BW ----
+
+__attribute__((target("avx512f,avx512bw"))) void greyToRgb32Avx512(const uint8_t* src,
+                                                                   uint32_t* dst, int n) {
+    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
+    alignas(64) int8_t m[64];
+    for (int lane = 0; lane < 4; ++lane)
+        for (int p = 0; p < 4; ++p)
+            for (int b = 0; b < 4; ++b)
+                m[lane * 16 + p * 4 + b] = b == 3 ? int8_t(0x80) : int8_t(4 * lane + p);
+    const __m512i mask = _mm512_load_si512(m);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        // The zero-masked form: the plain one trips GCC 12's uninitialized-use warning.
+        const __m512i v = _mm512_maskz_broadcast_i32x4(
+            0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        _mm512_storeu_si512(dst + i, _mm512_or_si512(_mm512_shuffle_epi8(v, mask), opaque));
+    }
+    greyToRgb32Sse2(src + i, dst + i, n - i);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void weightRowsAvx512(const uint8_t* const* rows,
+                                                                  const int16_t* weights, int count,
+                                                                  uint16_t* acc, int from, int to) {
+    const int group = rowsAtOnce(rows, count);
+    int end = from;
+    for (int g = 0; g == 0 || g < count; g += group) {
+        const int g1 = std::min(count, g + group);
+        int i = from;
+        for (; i + 64 <= to; i += 64) {
+            __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+            if (g > 0) {
+                lo = _mm512_loadu_si512(acc + i);
+                hi = _mm512_loadu_si512(acc + i + 32);
+            }
+            for (int k = g; k < g1; ++k) {
+                const __m512i w = _mm512_set1_epi16(weights[k]);
+                const __m256i* s = reinterpret_cast<const __m256i*>(rows[k] + i);
+                const __m512i a = _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(s)), 8);
+                const __m512i b =
+                    _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(s + 1)), 8);
+                lo = _mm512_add_epi16(lo, _mm512_mulhi_epu16(a, w));
+                hi = _mm512_add_epi16(hi, _mm512_mulhi_epu16(b, w));
+            }
+            _mm512_storeu_si512(acc + i, lo);
+            _mm512_storeu_si512(acc + i + 32, hi);
+        }
+        end = i;
+    }
+    weightRowsAvx2(rows, weights, count, acc, end, to);
+}
+
+}  // namespace
+
+std::vector<KernelForms> x86KernelForms() {
+    std::vector<KernelForms> forms;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx2"))
+        forms.push_back({"AVX-512BW", greyToRgb32Avx512, weightRowsAvx512, reduceRowAvx2});
+    if (__builtin_cpu_supports("avx2"))
+        forms.push_back({"AVX2", greyToRgb32Avx2, weightRowsAvx2, reduceRowAvx2});
+    forms.push_back({"SSE2", greyToRgb32Sse2, weightRowsSse2, reduceRowSse2});
+    return forms;
+}
+
+}  // namespace yol
+
+#else
+
+namespace yol {
+std::vector<KernelForms> x86KernelForms() {
+    return {};
+}
+}  // namespace yol
+
+#endif
