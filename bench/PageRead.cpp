@@ -51,8 +51,8 @@ __attribute__((target("avx2"))) uint64_t sumAvx2(const uint8_t* p, size_t n) {
 }  // namespace
 
 void keep(uint64_t value) {
-    static volatile uint64_t kept;
-    kept = value;
+    // An empty asm that reads the value: the compiler must compute it, and stores nothing.
+    asm volatile("" : : "r"(value) : "memory");
 }
 
 uint64_t sumOfLevels(const QImage& page) {
