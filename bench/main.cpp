@@ -1,9 +1,9 @@
 // The benchmark harness: every case on the simulated rig, each figure beside its floor; offscreen
 // unless QT_QPA_PLATFORM names another platform (scripts/bench runs capture and free-run on X).
 //   yolsample-bench [--quick] [--soak] [--only CASE[,CASE...]] [--rows-only]
-// Cases: capture, freerun, saving, memory, firstcapture, monitor, recording, kernels, soak, genicam,
-// gige. Without --only: the first eight, soak with --soak, and with --quick every case for a
-// moment. --rows-only leaves out the table's head, for a run that adds rows to another's table.
+// Cases: capture, freerun, saving, memory, firstcapture, monitor, recording, kernels, soak,
+// genicam, gige. Without --only: the first eight, soak with --soak, and with --quick every case for
+// a moment. --rows-only leaves out the table's head, for a run that adds rows to another's table.
 #include <functional>
 
 #include "CaptureToScreenBench.h"
