@@ -24,6 +24,7 @@
 #include "GigEFakeCamera.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedSaveDialog.h"
+#include "SyncMonitor.h"
 #include "TestFiles.h"
 #include "frmMain.h"
 #include "genicam/GenICamOwnedCamera.h"
@@ -154,6 +155,14 @@ yol::StreamCounts countsOf(frmMain& w) {
     return sum;
 }
 
+// The sum of the monitor's スキップ column.
+int64_t monitorSkipped(frmMain& w) {
+    int64_t sum = 0;
+    for (const yol::ChannelFigures& c : w.syncMonitor().model().figures().channels)
+        sum += c.skipped;
+    return sum;
+}
+
 }  // namespace
 
 class TestGenICamGigE : public QObject {
@@ -240,6 +249,7 @@ void TestGenICamGigE::setUpGrabAndFreeRunAtOnePercentLoss() {
     // From here on every skipped frame the streams count is one that a set's page carries.
     SkippedOnPages pages;
     const yol::StreamCounts before = countsOf(cw.w());
+    const int64_t monitorBefore = monitorSkipped(cw.w());
     cw.w().addFrameSetObserver(&pages);
     cw.w().cmdFreerun->click();
     QElapsedTimer timer;
@@ -260,6 +270,8 @@ void TestGenICamGigE::setUpGrabAndFreeRunAtOnePercentLoss() {
     QCOMPARE(pages.failures, 0);
     QVERIFY(pages.skipped > 0);
     QCOMPARE(pages.skipped, int64_t(after.incompleteFrames - before.incompleteFrames));
+    // The monitor's スキップ column shows the same frames.
+    QCOMPARE(monitorSkipped(cw.w()) - monitorBefore, pages.skipped);
     for (int k = 0; k < 2; ++k)
         QVERIFY2(isFakeRamp(cw.w().YolImage1.page(k)), qPrintable(QString::number(k)));
 }
