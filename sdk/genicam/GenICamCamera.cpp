@@ -347,12 +347,12 @@ bool Camera::probe() {
         return false;
     ArvDevice* device = arv_camera_get_device(m_camera);
     GError* error = nullptr;
-    if (ARV_IS_GV_DEVICE(device) && !arv_gv_device_is_controller(ARV_GV_DEVICE(device))) {
+    // One read first: taking control of a camera that is gone costs two commands' retries, which
+    // a capture's time-out would not wait for.
+    guint32 value = 0;
+    arv_device_read_register(device, 0, &value, &error);
+    if (!error && ARV_IS_GV_DEVICE(device) && !arv_gv_device_is_controller(ARV_GV_DEVICE(device)))
         arv_gv_device_take_control(ARV_GV_DEVICE(device), &error);
-    } else {
-        guint32 value = 0;
-        arv_device_read_register(device, 0, &value, &error);
-    }
     const int32_t code = answered(error);
     if (code == err::Ok)
         m_lost.store(false);
@@ -361,6 +361,10 @@ bool Camera::probe() {
 
 void Camera::noteArrival(ArvBuffer* buffer) {
     const uint64_t id = arv_buffer_get_frame_id(buffer);
+    // A buffer that failed before any packet of its frame came carries id 0, which would pass
+    // for the newest after a wrap.
+    if (id == 0 && arv_buffer_get_status(buffer) != ARV_BUFFER_STATUS_SUCCESS)
+        return;
     if (!m_seenAny || isNewer(id, m_lastSeen))
         m_lastSeen = id;
     m_seenAny = true;
@@ -478,7 +482,10 @@ int32_t Camera::capture(TimePoint deadline, const std::function<bool()>& goesOn,
             std::min<Clock::duration>(deadline - now, WaitSlice));
         if (ArvBuffer* buffer = arv_stream_timeout_pop_buffer(
                 m_stream, guint64(std::max<int64_t>(1, slice.count())))) {
-            lastHeard = Clock::now();
+            // A frame that timed out is one whose packets stopped coming: after a camera's death
+            // the stream goes on handing out those of the frames begun before it.
+            if (arv_buffer_get_status(buffer) != ARV_BUFFER_STATUS_TIMEOUT)
+                lastHeard = Clock::now();
             int32_t failure = err::Ok;
             const int before = incomplete.load();
             const Taken taken = take(buffer, incomplete, out, failure);

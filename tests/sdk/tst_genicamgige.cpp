@@ -35,6 +35,10 @@ namespace err = yol::err;
 namespace {
 
 constexpr int GrabTimeoutMs = 3000;
+// A dead camera is known once a command fails through Aravis's retries (5 x 500 ms), and twice
+// that when its heartbeat holds the control channel through its own retries at that moment: a
+// time-out shorter than that may rightly end in 4004 before the loss is known.
+constexpr int DeadCameraGrabTimeoutMs = 6000;
 // Generous bounds for a loaded machine; a healthy run takes a fraction of each.
 constexpr int FreeRunLimitMs = 120000;
 constexpr int SetUpLimitMs = 30000;
@@ -182,7 +186,8 @@ private slots:
 
 private:
     QString settings(const QByteArray& extra = {}, const QByteArray& board0 = {},
-                     const QByteArray& size = "Width=640\nHeight=480");
+                     const QByteArray& size = "Width=640\nHeight=480",
+                     int grabTimeoutMs = GrabTimeoutMs);
     QString grabCodeText(int code) const { return QStringLiteral("(%1)").arg(code); }
 
     QTemporaryDir m_dir;
@@ -228,12 +233,12 @@ void TestGenICamGigE::cleanup() {
 }
 
 QString TestGenICamGigE::settings(const QByteArray& extra, const QByteArray& board0,
-                                  const QByteArray& size) {
+                                  const QByteArray& size, int grabTimeoutMs) {
     const QByteArray cameras0 =
         board0.isEmpty() ? "Camera0=127.0.0.11\nCamera1=127.0.0.12\n" : board0;
     return writeTextFile(m_dir, "gige.ini",
                          "[Rig]\nSource=GenICam\n" + size + "\nExposure=10000\nGrabTimeout=" +
-                             QByteArray::number(GrabTimeoutMs) + "\n" + extra + "\n[Board0]\n" +
+                             QByteArray::number(grabTimeoutMs) + "\n" + extra + "\n[Board0]\n" +
                              cameras0 + "[Board1]\nCamera0=127.0.0.13\nCamera1=127.0.0.14\n");
 }
 
@@ -285,7 +290,7 @@ void TestGenICamGigE::cameraKilledDuringFreeRun_data() {
 void TestGenICamGigE::cameraKilledDuringFreeRun() {
     QFETCH(int, camera);
     CameraWindow cw;
-    cw.load(settings());
+    cw.load(settings({}, {}, "Width=640\nHeight=480", DeadCameraGrabTimeoutMs));
     QCOMPARE(cw.boxes.texts().join(" | "), QString());
     cw.w().cmdFreerun->click();
     QVERIFY(runTicks(cw, 10, FreeRunLimitMs));
@@ -294,13 +299,13 @@ void TestGenICamGigE::cameraKilledDuringFreeRun() {
     QElapsedTimer timer;
     timer.start();
     m_fakes[camera]->kill();
-    QTRY_VERIFY_WITH_TIMEOUT(cw.boxes.count() > 0, GrabTimeoutMs + 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(cw.boxes.count() > 0, DeadCameraGrabTimeoutMs + 10000);
     const qint64 toMessage = timer.elapsed();
     QCOMPARE(cw.boxes.count(), 1);
     QVERIFY2(cw.boxes.texts().front().contains(grabCodeText(err::CameraDisconnected)),
              qPrintable(cw.boxes.texts().front()));
     qInfo("camera %d killed: message after %lld ms", camera + 1, qlonglong(toMessage));
-    QVERIFY2(toMessage <= GrabTimeoutMs + 500, qPrintable(QString::number(toMessage)));
+    QVERIFY2(toMessage <= DeadCameraGrabTimeoutMs + 500, qPrintable(QString::number(toMessage)));
 
     // The window stays usable: free-run stopped, a Grab answers at once, Close is quick.
     QCOMPARE(cw.w().intFreerunState, short(1));
