@@ -9,8 +9,9 @@
 #include <csignal>
 #include <ctime>
 #include <map>
-#include <set>
+#include <vector>
 
+#include "FrameInfo.h"
 #include "FreeRunner.h"
 #include "GigEFakes.h"
 #include "PaneRaster.h"
@@ -57,11 +58,13 @@ Viewing ours(const GigEFakes& fakes, QSize size, bool full, double seconds, QSiz
         window.cmdDisp1_Click();
     const YolDisplayEx& pane = *window.YolDisplayEx1;
     shownSize = yol::shownPixels(size, pane.Zoom(), {}, pane.size()).size();
-    // Each camera's frame numbers as the panes showed them.
-    std::array<std::set<uint64_t>, 4> ids;
+    // Each camera's frame numbers as the panes showed them, in turn.
+    std::array<std::vector<uint64_t>, 4> ids;
     const auto record = QObject::connect(&window.Timer1, &TickTimer::timeout, [&] {
         for (int k = 0; k < 4; ++k)
-            ids[k].insert(window.panes()[k]->shownFrame().frameId);
+            if (const uint64_t id = window.panes()[k]->shownFrame().frameId;
+                ids[k].empty() || ids[k].back() != id)
+                ids[k].push_back(id);
     });
     runTicks(window, 5);  // the cameras streaming, the buffers made
     for (auto& seen : ids)
@@ -71,10 +74,13 @@ Viewing ours(const GigEFakes& fakes, QSize size, bool full, double seconds, QSiz
     QObject::disconnect(record);
     Viewing v;
     double sent = 0, shown = 0;
+    // The fakes' 16-bit frame numbers wrap within a run.
     for (const auto& seen : ids) {
         if (seen.size() < 2)
             continue;
-        sent += double(*seen.rbegin() - *seen.begin() + 1);
+        sent += 1;
+        for (size_t i = 1; i < seen.size(); ++i)
+            sent += double(yol::framesAfter(seen[i - 1], seen[i]));
         shown += double(seen.size());
     }
     const double frames = 4.0 * run.ticks;

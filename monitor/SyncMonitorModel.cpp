@@ -34,8 +34,8 @@ void SyncMonitorModel::reset() {
 }
 
 void SyncMonitorModel::addFrame(Channel& c, const FrameInfo& frame) {
-    if (c.seen && frame.frameId > c.lastId)
-        c.missing += int64_t(frame.frameId - c.lastId - 1);
+    if (const uint64_t after = framesAfter(c.lastId, frame.frameId); c.seen && after > 1)
+        c.missing += int64_t(after - 1);
     c.lastId = frame.frameId;
     c.seen = true;
     c.skipped += frame.skipped;

@@ -16,4 +16,15 @@ struct FrameInfo {
     int32_t skipped = 0;
 };
 
+// How many frames after `earlier` the frame `later` came (1 for the next one); 0 when it is the
+// same or an older one. A GigE Vision 1 camera's 16-bit ids wrap from 65535 to 1.
+inline uint64_t framesAfter(uint64_t earlier, uint64_t later) {
+    // Within 16 bits, ids more than half the range apart are taken across the wrap.
+    const bool wraps = later <= 0xffff && earlier <= 0xffff &&
+                       (later > earlier ? later - earlier : earlier - later) > 0x8000;
+    if (!wraps)
+        return later > earlier ? later - earlier : 0;
+    return later < earlier ? 0xffff - earlier + later : 0;
+}
+
 }  // namespace yol

@@ -99,6 +99,13 @@ void TestSyncMonitorModel::skippedAndMissing() {
     QCOMPARE(cell(m, 2, MonitorColumn::FrameId), QString("12"));
     QCOMPARE(cell(m, 2, MonitorColumn::Skipped), QString("1"));
     QCOMPARE(cell(m, 2, MonitorColumn::Missing), QString("4"));
+
+    // A GigE camera's 16-bit ids wrap from 65535 to 1: here 65535 and 1 never came.
+    yol::SyncMonitorModel wrapped = readyModel();
+    wrapped.addSet(setAt(65534, 0));
+    wrapped.addSet(setAt(2, 1));
+    wrapped.addSet(setAt(65535, 2));  // an older frame than the last: no gap
+    QCOMPARE(cell(wrapped, 0, MonitorColumn::Missing), QString("2"));
 }
 
 void TestSyncMonitorModel::skewOffsetsAndTolerance() {
