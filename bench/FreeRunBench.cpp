@@ -21,9 +21,9 @@ Stats over(const std::vector<RunResult>& runs, F&& figure) {
     return statsOf(values);
 }
 
-// The rest's naive Qt baseline: the four pages and a time shown the naive way, painted cold after as long
-// asleep as a capture waits for its frame, as a tick paints after its capture. Milliseconds per
-// painting, the median of `samples`.
+// The rest's naive Qt baseline: the four pages and a time shown the naive way, painted cold after
+// as long asleep as a capture waits for its frame, as a tick paints after its capture. Milliseconds
+// per painting, the median of `samples`.
 double restFloorMs(NaiveQt& floor, double frameMs, int samples) {
     std::vector<double> ms;
     for (int i = 0; i < samples; ++i) {
