@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <chrono>
 
+#include "FreeRunningFakeXml.h"
+
 namespace bench {
 
 bool loopbackOnly() {
@@ -57,18 +59,12 @@ QString GigEFakes::startOne(int k, const QString& xml) {
 }
 
 // The fake's GenICam file with its trigger mode moved to a register the fake does not read, so
-// that it runs free whatever trigger a viewer asks for (board 1 always asks for the external one).
+// that it runs free whatever trigger a viewer asks for (board 1 always asks for the external one),
+// written where the fakes read it.
 QString GigEFakes::freeRunningXml() {
-    QProcess tool;
-    tool.start(QStringLiteral("arv-tool-0.8"), {"-a", address(0), "genicam"});
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+    const QByteArray xml = yol::freeRunningFakeXml(address(0));
+    if (xml.isEmpty())
         return {};
-    QByteArray xml = tool.readAllStandardOutput();
-    const qsizetype at = xml.indexOf("<IntReg Name=\"TriggerModeRegister\"");
-    const qsizetype address0 = xml.indexOf("<Address>0x300</Address>", at);
-    if (at < 0 || address0 < 0)
-        return {};
-    xml.replace(address0, 24, "<Address>0x340</Address>");
     const QString path = m_dir.filePath(QStringLiteral("free-running.xml"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())

@@ -21,6 +21,7 @@
 #include "ErrorCodes.h"
 #include "FakeSettingsDialog.h"
 #include "FrameSet.h"
+#include "FreeRunningFakeXml.h"
 #include "GigEFakeCamera.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedSaveDialog.h"
@@ -50,24 +51,6 @@ QStringList interfaceNames() {
         names << QString::fromLocal8Bit(i->if_name);
     if_freenameindex(list);
     return names;
-}
-
-// The fake's GenICam file with its trigger mode moved to a register the fake does not read: the
-// fake then runs free at its frame rate whatever the trigger mode says.
-QByteArray freeRunningXml(const QString& address) {
-    QProcess tool;
-    tool.start(QStringLiteral("arv-tool-0.8"), {"-a", address, "genicam"});
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-        return {};
-    QByteArray xml = tool.readAllStandardOutput();
-    const qsizetype at = xml.indexOf("<IntReg Name=\"TriggerModeRegister\"");
-    const qsizetype address0 = xml.indexOf("<Address>0x300</Address>", at);
-    if (at < 0 || address0 < 0)
-        return {};
-    // 0x340 and, for the second trigger selector, 0x360: memory that the fake neither reads nor
-    // describes (its trigger registers end at 0x32c, its GenICam URL lies at 0x200..0x3ff's
-    // start).
-    return xml.replace(address0, 24, "<Address>0x340</Address>");
 }
 
 // The main window on real boards and the real clock, with its boxes and dialogs answered.
@@ -214,7 +197,7 @@ void TestGenICamGigE::initTestCase() {
             std::make_unique<GigEFakeCamera>(address, QStringLiteral("YOLGV%1").arg(k + 1));
     }
     QVERIFY(m_fakes[0]->start());
-    const QByteArray xml = freeRunningXml(m_fakes[0]->address());
+    const QByteArray xml = yol::freeRunningFakeXml(m_fakes[0]->address());
     m_fakes[0]->kill();
     QVERIFY2(!xml.isEmpty(), "no GenICam file from arv-tool-0.8");
     m_freeRunningXml = writeTextFile(m_dir, "free-running.xml", xml);
