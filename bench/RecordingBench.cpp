@@ -49,39 +49,21 @@ private:
 class RecordingWindow {
 public:
     RecordingWindow(const QByteArray& ini,
-                    std::function<std::unique_ptr<yol::PageFileWriter>()> writer) {
-        const QString path = m_dir.filePath(QStringLiteral("rig.ini"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(ini);
-        file.close();
-        m_settings = std::make_unique<AnsweringDialog>(path);
-        MainWindowServices services;
-        services.messages = &m_messages;
-        services.settingsDialog = m_settings.get();
-        services.setDialogs = &m_folder;
-        services.makeRecordingWriter = std::move(writer);
-        m_window = std::make_unique<frmMain>(services);
-        m_window->load();
-        waitUntilShown(*m_window);
-    }
-    ~RecordingWindow() {
-        m_window->close();
-        m_window.reset();
-    }
-    frmMain& window() { return *m_window; }
-    int messages() const { return m_messages.count; }
+                    std::function<std::unique_ptr<yol::PageFileWriter>()> writer)
+        : m_rig(ini, [&](MainWindowServices& services) {
+              services.setDialogs = &m_folder;
+              services.makeRecordingWriter = std::move(writer);
+          }) {}
+    frmMain& window() { return m_rig.window(); }
+    int messages() const { return m_rig.messages(); }
     void recordInto(const QString& folder) {
         m_folder.folder = folder;
-        m_window->startRecording();
+        window().startRecording();
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<AnsweringDialog> m_settings;
-    CountingMessages m_messages;
-    AnsweringFolder m_folder;
-    std::unique_ptr<frmMain> m_window;
+    AnsweringFolder m_folder;  // made before the window that asks it
+    RigWindow m_rig;
 };
 
 Row duringFreeRun(bool quick) {

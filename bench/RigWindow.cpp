@@ -13,7 +13,7 @@
 
 namespace bench {
 
-RigWindow::RigWindow(const QByteArray& ini) {
+RigWindow::RigWindow(const QByteArray& ini, const std::function<void(MainWindowServices&)>& more) {
     const QString path = m_dir.filePath(QStringLiteral("rig.ini"));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
@@ -23,6 +23,8 @@ RigWindow::RigWindow(const QByteArray& ini) {
     MainWindowServices services;
     services.messages = &m_messages;
     services.settingsDialog = m_dialog.get();
+    if (more)
+        more(services);
     m_window = std::make_unique<frmMain>(services);
     m_window->load();
     waitUntilShown(*m_window);

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "MessageBoxes.h"
@@ -11,6 +12,7 @@
 
 class QWidget;
 class frmMain;
+struct MainWindowServices;
 
 namespace bench {
 
@@ -36,7 +38,9 @@ public:
 
 class RigWindow {
 public:
-    explicit RigWindow(const QByteArray& ini);
+    // `more` adds to the services the window is made with.
+    explicit RigWindow(const QByteArray& ini,
+                       const std::function<void(MainWindowServices&)>& more = {});
     ~RigWindow();
     frmMain& window() { return *m_window; }
     int messages() const { return m_messages.count; }
