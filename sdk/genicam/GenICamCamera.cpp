@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ErrorCodes.h"
+#include "FrameInfo.h"
 #include "GenICamCameraOpening.h"
 #include "GenICamErrors.h"
 #include "GenICamOwnerThread.h"
@@ -49,9 +50,7 @@ bool offersFormat(ArvCamera* camera, ArvPixelFormat format, GError** error) {
 
 // Frame ids count up; a GigE Vision 1 camera's 16-bit ids wrap from 65535 to 1.
 bool isNewer(uint64_t id, uint64_t than) {
-    if (id > than)
-        return true;
-    return than <= 0xffff && than - id > 0x8000;
+    return framesAfter(than, id) > 0;
 }
 
 uint64_t advanced(uint64_t id, int by) {
@@ -309,7 +308,7 @@ bool Camera::lineFeatures() {
     return true;
 }
 
-int32_t Camera::setSyncOutput(const std::string& line) {
+int32_t Camera::setLine(const std::string& line, const char* mode, const char* source) {
     YOL_OWNED();
     if (!lineFeatures())
         return err::Ok;
@@ -317,22 +316,18 @@ int32_t Camera::setSyncOutput(const std::string& line) {
     GError* error = nullptr;
     arv_device_set_string_feature_value(device, "LineSelector", line.c_str(), &error);
     if (!error)
-        arv_device_set_string_feature_value(device, "LineMode", "Output", &error);
-    if (!error)
-        arv_device_set_string_feature_value(device, "LineSource", "ExposureActive", &error);
+        arv_device_set_string_feature_value(device, "LineMode", mode, &error);
+    if (!error && source)
+        arv_device_set_string_feature_value(device, "LineSource", source, &error);
     return answered(error);
 }
 
+int32_t Camera::setSyncOutput(const std::string& line) {
+    return setLine(line, "Output", "ExposureActive");
+}
+
 int32_t Camera::setLineInput(const std::string& line) {
-    YOL_OWNED();
-    if (!lineFeatures())
-        return err::Ok;
-    ArvDevice* device = arv_camera_get_device(m_camera);
-    GError* error = nullptr;
-    arv_device_set_string_feature_value(device, "LineSelector", line.c_str(), &error);
-    if (!error)
-        arv_device_set_string_feature_value(device, "LineMode", "Input", &error);
-    return answered(error);
+    return setLine(line, "Input", nullptr);
 }
 
 int32_t Camera::trigger() {

@@ -114,6 +114,9 @@ private:
     int32_t answered(GError*& error);
     int32_t trigger();
     bool lineFeatures();
+    // The line's mode, and its source where `source` is given; nothing where the camera has no
+    // line features.
+    int32_t setLine(const std::string& line, const char* mode, const char* source);
     void noteArrival(ArvBuffer* buffer);
     Taken take(ArvBuffer* buffer, std::atomic<int>& incomplete, FrameView& out, int32_t& failure);
     bool fits(ArvBuffer* buffer, FrameView& view);
