@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 
 namespace yol {
 namespace {
@@ -195,12 +196,16 @@ __attribute__((target("avx2"))) void reduceRowAvx2(const uint16_t* acc, int base
 __attribute__((target("avx512f,avx512bw"))) void greyToRgb32Avx512(const uint8_t* src,
                                                                    uint32_t* dst, int n) {
     const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
-    alignas(64) int8_t m[64];
-    for (int lane = 0; lane < 4; ++lane)
-        for (int p = 0; p < 4; ++p)
-            for (int b = 0; b < 4; ++b)
-                m[lane * 16 + p * 4 + b] = b == 3 ? int8_t(0x80) : int8_t(4 * lane + p);
-    const __m512i mask = _mm512_load_si512(m);
+    // Made once, not at each of a paint's rows.
+    alignas(64) static constexpr std::array<int8_t, 64> Spread = [] {
+        std::array<int8_t, 64> m{};
+        for (int lane = 0; lane < 4; ++lane)
+            for (int p = 0; p < 4; ++p)
+                for (int b = 0; b < 4; ++b)
+                    m[lane * 16 + p * 4 + b] = b == 3 ? int8_t(0x80) : int8_t(4 * lane + p);
+        return m;
+    }();
+    const __m512i mask = _mm512_load_si512(Spread.data());
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         // The zero-masked form: the plain one trips GCC 12's uninitialized-use warning.
