@@ -162,10 +162,8 @@ void TestSetRecording::saveFailingOnTheThirdFile() {
 void TestSetRecording::recordsEveryGrab() {
     RecordingWindowRig rig;
     rig.load(rig.rampSettings());
-    const QString folder = rig.dir.filePath("rec");
-    QVERIFY(QDir().mkpath(folder));
-    rig.setDialogs.folders = {folder};
-    rig.w().startRecording();
+    const QString folder = rig.startRecordingIn("rec");
+    QVERIFY(!folder.isEmpty());
 
     rig.grab(100);
     const int shows = rig.busy.shows();
@@ -240,10 +238,8 @@ void TestSetRecording::endingFinishesTheQueue() {
     QFETCH(QString, how);
     RecordingWindowRig rig([] { return std::make_unique<SlowPageWriter>(); });
     rig.load(rig.rampSettings());
-    const QString folder = rig.dir.filePath("rec");
-    QVERIFY(QDir().mkpath(folder));
-    rig.setDialogs.folders = {folder};
-    rig.w().startRecording();
+    const QString folder = rig.startRecordingIn("rec");
+    QVERIFY(!folder.isEmpty());
     rig.grab(20);
     const int shows = rig.busy.shows();
 
@@ -273,10 +269,8 @@ void TestSetRecording::failingWriteStops() {
     });
     rig.load(rig.rampSettings());
     rig.w().show();
-    const QString folder = rig.dir.filePath("rec");
-    QVERIFY(QDir().mkpath(folder));
-    rig.setDialogs.folders = {folder};
-    rig.w().startRecording();
+    const QString folder = rig.startRecordingIn("rec");
+    QVERIFY(!folder.isEmpty());
 
     rig.grab(5);
     QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.count(), 1, TickWaitMs);
@@ -298,10 +292,8 @@ void TestSetRecording::failingWriteStops() {
 void TestSetRecording::removedFolderStops() {
     RecordingWindowRig rig;
     rig.load(rig.rampSettings());
-    const QString folder = rig.dir.filePath("rec");
-    QVERIFY(QDir().mkpath(folder));
-    rig.setDialogs.folders = {folder};
-    rig.w().startRecording();
+    const QString folder = rig.startRecordingIn("rec");
+    QVERIFY(!folder.isEmpty());
     rig.grab(2);
     QTRY_COMPARE_WITH_TIMEOUT(rig.w().recordedSets(), 2, TickWaitMs);
 
@@ -325,10 +317,8 @@ void TestSetRecording::fullQueueDropsAndCounts() {
     RecordingWindowRig rig([&gate] { return std::make_unique<GatedPageWriter>(gate); });
     const auto openGate = qScopeGuard([&] { gate.open(); });
     rig.load(rig.rampSettings());
-    const QString folder = rig.dir.filePath("rec");
-    QVERIFY(QDir().mkpath(folder));
-    rig.setDialogs.folders = {folder};
-    rig.w().startRecording();
+    const QString folder = rig.startRecordingIn("rec");
+    QVERIFY(!folder.isEmpty());
     rig.grab();
     QTRY_COMPARE_WITH_TIMEOUT(gate.arrived(), 1, TickWaitMs);
 

@@ -1,6 +1,7 @@
 // The main window for the tests of saving sets and recording; see RecordingWindowRig.h.
 #include "RecordingWindowRig.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,4 +41,13 @@ void RecordingWindowRig::load(const QString& path) {
 void RecordingWindowRig::grab(int times) {
     for (int i = 0; i < times; ++i)
         QTest::mouseClick(window->cmdGrab, Qt::LeftButton);
+}
+
+QString RecordingWindowRig::startRecordingIn(const QString& name) {
+    const QString folder = dir.filePath(name);
+    if (!QDir().mkpath(folder))
+        return {};
+    setDialogs.folders = {folder};
+    window->startRecording();
+    return folder;
 }

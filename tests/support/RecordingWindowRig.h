@@ -28,6 +28,9 @@ public:
     void load(const QString& path);
     // Grab pressed `times` times.
     void grab(int times = 1);
+    // Recording started into the folder `name` of `dir`, made first and chosen in the folder
+    // dialog; its path, or empty when it could not be made.
+    QString startRecordingIn(const QString& name);
 
     frmMain& w() const { return *window; }
 
