@@ -18,6 +18,19 @@ uint32_t greyPixel(uint32_t level) {
     return 0xFF000000u | level * 0x010101u;
 }
 
+// Outputs `from` on one at a time, over the same weights: the last few of a vector form's.
+void reduceRowFrom(const uint16_t* acc, int base, const AreaTaps& taps, int from, uint32_t* dst) {
+    const int width = taps.width;
+    const int16_t* w = taps.weights.data() + size_t(from) * size_t(width);
+    for (int i = from; i < taps.size(); ++i, w += width) {
+        const uint16_t* a = acc + (taps.first[i] - base);
+        int sum = 0;
+        for (int k = 0; k < width; ++k)
+            sum += w[k] * int(a[k]);
+        dst[i] = greyPixel(uint32_t((sum + Half) >> Fraction));
+    }
+}
+
 // ---- SSE2 ----
 
 void greyToRgb32Sse2(const uint8_t* src, uint32_t* dst, int n) {
@@ -179,16 +192,7 @@ __attribute__((target("avx2"))) void reduceRowAvx2(const uint16_t* acc, int base
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_mullo_epi32(sum, spread), opaque));
     }
-    if (i == taps.size())
-        return;
-    // The last few through the one-at-a-time form, over the same weights.
-    for (; i < taps.size(); ++i, w += width) {
-        const uint16_t* a = acc + (first[i] - base);
-        int sum = 0;
-        for (int k = 0; k < width; ++k)
-            sum += w[k] * int(a[k]);
-        dst[i] = greyPixel(uint32_t((sum + Half) >> Fraction));
-    }
+    reduceRowFrom(acc, base, taps, i, dst);
 }
 
 // ---- AVX-512BW ----
@@ -247,13 +251,115 @@ __attribute__((target("avx512f,avx512bw"))) void weightRowsAvx512(const uint8_t*
     weightRowsAvx2(rows, weights, count, acc, end, to);
 }
 
+// GCC 12's AVX-512 intrinsics fill their unused operands with a deliberately uninitialized
+// vector, which its own warnings then report once they are inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Of the sixteen chunks of eight taps that 16 / Blocks outputs have, chunks 4 r .. 4 r + 3 (chunk
+// c is block c % Blocks of output c / Blocks), each multiplied and added in a 128-bit lane.
+template <int Blocks>
+__attribute__((target("avx512f,avx512bw"))) __m512i chunkProducts(const uint16_t* a,
+                                                                  const int* first,
+                                                                  const int16_t* w, int r) {
+    // Where chunk c + k starts. (A lambda does not take the function's instruction set: this one
+    // holds no vector.)
+    const int c = 4 * r;
+    const auto at = [=](int k) { return a + first[(c + k) / Blocks] + 8 * ((c + k) % Blocks); };
+    __m512i levels;
+    if constexpr (Blocks == 1) {
+        levels = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at(0))));
+        levels =
+            _mm512_inserti32x4(levels, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(1))), 1);
+        levels =
+            _mm512_inserti32x4(levels, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(2))), 2);
+        levels =
+            _mm512_inserti32x4(levels, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(3))), 3);
+    } else {
+        // Two chunks of one output lie side by side.
+        levels = _mm512_inserti64x4(
+            _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at(0)))),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at(2))), 1);
+    }
+    return _mm512_madd_epi16(levels, _mm512_loadu_si512(w + 32 * r));
+}
+
+// For each block b, where each output's sum of block b lies once the lanes are summed: chunk c's
+// sum is element 4 (c % 4) + c / 4.
+template <int Blocks>
+constexpr std::array<std::array<int32_t, 16>, Blocks> blockOrder() {
+    std::array<std::array<int32_t, 16>, Blocks> order{};
+    for (int b = 0; b < Blocks; ++b)
+        for (int o = 0; o < 16 / Blocks; ++o) {
+            const int c = o * Blocks + b;
+            order[size_t(b)][size_t(o)] = 4 * (c % 4) + c / 4;
+        }
+    return order;
+}
+
+// Taps `8 Blocks` wide: sixteen chunks of eight, 16 / Blocks outputs, at a time.
+template <int Blocks>
+__attribute__((target("avx512f,avx512bw"))) void reduceRowAvx512Blocks(const uint16_t* acc,
+                                                                       int base,
+                                                                       const AreaTaps& taps,
+                                                                       uint32_t* dst) {
+    constexpr int Outputs = 16 / Blocks;
+    static constexpr auto Order = blockOrder<Blocks>();
+    const __m512i half = _mm512_set1_epi32(Half);
+    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
+    const __m512i spread = _mm512_set1_epi32(0x010101);
+    const uint16_t* a = acc - base;
+    const int16_t* w = taps.weights.data();
+    int i = 0;
+    for (; i + Outputs <= taps.size(); i += Outputs, w += 128) {
+        const int* first = taps.first.data() + i;
+        const __m512i r0 = chunkProducts<Blocks>(a, first, w, 0);
+        const __m512i r1 = chunkProducts<Blocks>(a, first, w, 1);
+        const __m512i r2 = chunkProducts<Blocks>(a, first, w, 2);
+        const __m512i r3 = chunkProducts<Blocks>(a, first, w, 3);
+        // Each lane's four sums added: element j of lane l is then chunk 4 j + l's.
+        const __m512i t0 =
+            _mm512_add_epi32(_mm512_unpacklo_epi32(r0, r1), _mm512_unpackhi_epi32(r0, r1));
+        const __m512i t1 =
+            _mm512_add_epi32(_mm512_unpacklo_epi32(r2, r3), _mm512_unpackhi_epi32(r2, r3));
+        const __m512i chunks =
+            _mm512_add_epi32(_mm512_unpacklo_epi64(t0, t1), _mm512_unpackhi_epi64(t0, t1));
+        __m512i sum = _mm512_setzero_si512();
+        for (int b = 0; b < Blocks; ++b)
+            sum = _mm512_add_epi32(
+                sum, _mm512_permutexvar_epi32(_mm512_loadu_si512(Order[size_t(b)].data()), chunks));
+        sum = _mm512_srli_epi32(_mm512_add_epi32(sum, half), Fraction);
+        const __m512i pixels = _mm512_or_si512(_mm512_mullo_epi32(sum, spread), opaque);
+        _mm512_mask_storeu_epi32(dst + i, __mmask16((1u << Outputs) - 1), pixels);
+    }
+    reduceRowFrom(acc, base, taps, i, dst);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void reduceRowAvx512(const uint16_t* acc, int base,
+                                                                 const AreaTaps& taps,
+                                                                 uint32_t* dst) {
+    switch (taps.width) {
+        case 8:
+            return reduceRowAvx512Blocks<1>(acc, base, taps, dst);
+        case 16:
+            return reduceRowAvx512Blocks<2>(acc, base, taps, dst);
+        case 32:
+            return reduceRowAvx512Blocks<4>(acc, base, taps, dst);
+        default:
+            return reduceRowAvx2(acc, base, taps, dst);
+    }
+}
+
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 std::vector<KernelForms> x86KernelForms() {
     std::vector<KernelForms> forms;
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx2"))
-        forms.push_back({"AVX-512BW", greyToRgb32Avx512, weightRowsAvx512, reduceRowAvx2});
+        forms.push_back({"AVX-512BW", greyToRgb32Avx512, weightRowsAvx512, reduceRowAvx512});
     if (__builtin_cpu_supports("avx2"))
         forms.push_back({"AVX2", greyToRgb32Avx2, weightRowsAvx2, reduceRowAvx2});
     forms.push_back({"SSE2", greyToRgb32Sse2, weightRowsSse2, reduceRowSse2});

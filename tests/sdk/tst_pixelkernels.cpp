@@ -151,8 +151,10 @@ void TestPixelKernels::weightRows() {
     }
     // One guard element on each side of the pixels asked for.
     std::vector<uint16_t> acc(size_t(to + 1), 0xBEEF);
-    const uint8_t* rows[] = {a, white, c};
-    const int16_t weights[] = {12000, 768, 19999};
+    // The flat row first: a varied one between two others shows a row of sums put back out of
+    // order where the sums are taken up again, even by a swap that undoes itself.
+    const uint8_t* rows[] = {white, a, c};
+    const int16_t weights[] = {768, 12000, 19999};
     kernel(rows, weights, 3, acc.data(), from, to);
     for (int i = from; i < to; ++i)
         QCOMPARE(int(acc[i]), weighted(a[i], 12000) + weighted(255, 768) + weighted(c[i], 19999));
@@ -161,7 +163,7 @@ void TestPixelKernels::weightRows() {
     QCOMPARE(int(acc[to]), 0xBEEF);
     // One row at the whole weight: the level in 7 bits of fraction, all but the cut.
     const int16_t whole = yol::WeightOne;
-    kernel(rows + 1, &whole, 1, acc.data(), from, to);
+    kernel(rows, &whole, 1, acc.data(), from, to);
     for (int i = from; i < to; ++i)
         QCOMPARE(int(acc[i]), 255 * 128 - 1);
     // No rows: nothing.
@@ -238,6 +240,7 @@ void TestPixelKernels::reduceRowAverages_data() {
         QTest::addRow("%s, an eighth, outputs in eights and a tail", form)
             << f << 0.125 << 8 * 8 * 5 + 24;
         QTest::addRow("%s, 20 taps an output", form) << f << 0.05 << 400;
+        QTest::addRow("%s, 30 taps an output, and a tail", form) << f << 1.0 / 30 << 30 * 11;
     }
 }
 
