@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace yol {
 namespace {
@@ -89,21 +90,60 @@ bool PaneRaster::renders(const QImage& page) {
     return page.format() == QImage::Format_Grayscale8 || page.format() == QImage::Format_Mono;
 }
 
-const QImage& PaneRaster::render(const QImage& page, double zoom, QPointF origin,
-                                 const QRect& part) {
-    if (part.isEmpty() || !renders(page) || zoom <= 0)
-        return m_image;
+PaneRaster::~PaneRaster() {
+    m_bandsDone.acquire(std::exchange(m_prepared.pending, 0));
+}
+
+void PaneRaster::growImage(const QRect& part) {
     // Grown only, so that the partial repaints between whole ones reuse the one buffer.
     if (m_image.width() < part.width() || m_image.height() < part.height())
         m_image = QImage(std::max(m_image.width(), part.width()),
                          std::max(m_image.height(), part.height()), QImage::Format_RGB32);
     m_bits = m_image.bits();
     m_stride = m_image.bytesPerLine();
+}
+
+bool PaneRaster::finishPrepared(const QImage& page, double zoom, QPointF origin,
+                                const QRect& part) {
+    if (m_prepared.page.isNull())
+        return false;
+    m_bandsDone.acquire(std::exchange(m_prepared.pending, 0));
+    const bool same = page.cacheKey() == m_prepared.page.cacheKey() && zoom == m_prepared.zoom &&
+                      origin == m_prepared.origin && part == m_prepared.part;
+    m_prepared.page = QImage();
+    return same;
+}
+
+const QImage& PaneRaster::render(const QImage& page, double zoom, QPointF origin,
+                                 const QRect& part) {
+    if (finishPrepared(page, zoom, origin, part))
+        return m_image;
+    if (part.isEmpty() || !renders(page) || zoom <= 0)
+        return m_image;
+    growImage(part);
     if (zoom >= 1)
         enlarge(page, zoom, origin, part);
     else
         reduce(page, zoom, origin, part);
     return m_image;
+}
+
+void PaneRaster::prepare(const QImage& page, double zoom, QPointF origin, const QRect& part) {
+    finishPrepared(page, zoom, origin, part);
+    if (part.isEmpty() || !renders(page) || !(zoom > 0 && zoom < 1))
+        return;
+    growImage(part);
+    const int bands = setUpReduction(page, zoom, origin, part);
+    if (bands == 1)
+        return;
+    // The page is held, so that its pixels stay while the bands read them.
+    m_prepared = {page, zoom, origin, part, bands};
+    for (int b = 0; b < bands; ++b)
+        bandPool().start([this, b, bands] {
+            const int rows = m_prepared.part.height();
+            reduceRows(m_prepared.page, rows * b / bands, rows * (b + 1) / bands, m_bands[b]);
+            m_bandsDone.release();
+        });
 }
 
 const uint8_t* PaneRaster::levels(const QImage& page, int y, int x0, int n, uint8_t* buffer) {
@@ -142,7 +182,7 @@ void PaneRaster::enlarge(const QImage& page, double zoom, QPointF origin, const 
     }
 }
 
-void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const QRect& part) {
+int PaneRaster::setUpReduction(const QImage& page, double zoom, QPointF origin, const QRect& part) {
     areaTaps(origin.x(), zoom, part.left(), part.left() + part.width(), page.width(), m_tapsX);
     areaTaps(origin.y(), zoom, part.top(), part.top() + part.height(), page.height(), m_tapsY);
     // A page far larger than the caches takes its memory's time to read: bands of pane rows on
@@ -152,6 +192,11 @@ void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const Q
     const int bands = read < BandPixels ? 1 : std::clamp(bandThreads(), 1, part.height());
     if (int(m_bands.size()) < bands)
         m_bands.resize(size_t(bands));
+    return bands;
+}
+
+void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const QRect& part) {
+    const int bands = setUpReduction(page, zoom, origin, part);
     if (bands == 1) {
         reduceRows(page, 0, part.height(), m_bands[0]);
         return;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QSemaphore>
 #include <utility>
 #include <vector>
 
@@ -31,12 +32,26 @@ public:
     // the page's area under it. Pane pixel part.topLeft() lands on the result's pixel (0, 0); the
     // result may be larger than `part`, and holds until the next call.
     const QImage& render(const QImage& page, double zoom, QPointF origin, const QRect& part);
+    // Starts the render of the same arguments on the reductions' threads where it would read so
+    // much of the page that it is shared among them, and returns at once; the next render of the
+    // same request then only waits for it. Any other request waits for it first.
+    void prepare(const QImage& page, double zoom, QPointF origin, const QRect& part);
+
+    PaneRaster() = default;
+    PaneRaster(const PaneRaster&) = delete;
+    PaneRaster& operator=(const PaneRaster&) = delete;
+    ~PaneRaster();
 
 private:
     // Row y's levels from x0 on; a binarized row's go to `buffer`, which holds them.
     static const uint8_t* levels(const QImage& page, int y, int x0, int n, uint8_t* buffer);
     void enlarge(const QImage& page, double zoom, QPointF origin, const QRect& part);
     void reduce(const QImage& page, double zoom, QPointF origin, const QRect& part);
+    // Makes the buffers and taps of a reduction; returns the number of bands it runs in.
+    int setUpReduction(const QImage& page, double zoom, QPointF origin, const QRect& part);
+    void growImage(const QRect& part);
+    // Waits for a prepared render; true if it was of this request.
+    bool finishPrepared(const QImage& page, double zoom, QPointF origin, const QRect& part);
     // The buffers of one band of pane rows that is reduced on a thread of its own.
     struct Band {
         std::vector<uint16_t> sum;         // a pane row's page rows, weighted and summed
@@ -57,6 +72,15 @@ private:
     std::vector<Band> m_bands;      // below 1
     AreaTaps m_tapsX;
     AreaTaps m_tapsY;
+    // A render started by prepare: its request, and its bands not yet known to be done.
+    struct Prepared {
+        QImage page;
+        double zoom = 0;
+        QPointF origin;
+        QRect part;
+        int pending = 0;
+    } m_prepared;
+    QSemaphore m_bandsDone;
 };
 
 }  // namespace yol

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include <QPainter>
+
 #include "ErrorCode.h"
+#include "PaneRaster.h"
 #include "YolDisplayEx.h"
 #include "YolError.h"
 #include "YolImage.h"
@@ -61,6 +64,7 @@ private slots:
     void drawsNearestNeighbour();
     void averagesBelowOne_data();
     void averagesBelowOne();
+    void largePageReducedAhead();
     void drawsGreenTrace_data();
     void drawsGreenTrace();
     void aScopeTrace_data();
@@ -213,6 +217,40 @@ void TestDisplayPane::averagesBelowOne() {
                                .arg(qRed(got))
                                .arg(mean)));
         }
+}
+
+void TestDisplayPane::largePageReducedAhead() {
+    // A shown pane starts reducing a large page when it is handed the page; what it paints is
+    // still the page it holds at its zoom when it paints.
+    const QSize size(4096, 2160);
+    YolImage image;
+    fill(image, 1, size, 8, [](int, int x, int y) { return (x * 23 + y * 37 + 5) % 256; });
+    const QImage first = image.page(0).copy();
+    YolDisplayEx pane;
+    pane.resize(258, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const auto expected = [&](const QImage& page, double zoom) {
+        yol::PaneRaster plain;
+        const QRect shown = yol::shownPixels(size, zoom, {}, pane.size());
+        QImage out(pane.size(), QImage::Format_RGB32);
+        out.fill(YolDisplayEx::backgroundColor());
+        QPainter(&out).drawImage(shown.topLeft(), plain.render(page, zoom, {}, shown),
+                                 QRect(QPoint(), shown.size()));
+        return out;
+    };
+    const double fit = 258.0 / 4096;
+    pane.Zoom(fit);
+    pane.ShowImage(image);
+    // The next frame before the paint: the pane shows it, not the one it started on.
+    image.writablePage(0).invertPixels();
+    pane.ShowImage(image);
+    QCOMPARE(grabbed(pane), expected(image.page(0), fit));
+    // The zoom changed before the paint.
+    pane.ShowImage(image);
+    pane.Zoom(0.05);
+    QCOMPARE(grabbed(pane), expected(image.page(0), 0.05));
+    QVERIFY(image.page(0) != first);
 }
 
 void TestDisplayPane::drawsGreenTrace_data() {

@@ -2,6 +2,7 @@
 // and above, the area average below 1, binarized pages, and one buffer kept between paints.
 #include <QTest>
 #include <cmath>
+#include <memory>
 
 #include "PaneRaster.h"
 #include "YolDisplayEx.h"
@@ -56,6 +57,7 @@ private slots:
     void enlargesNearest();
     void reducesByArea_data();
     void reducesByArea();
+    void preparedForAnotherRequest();
     void keepsOneBuffer();
 };
 
@@ -187,6 +189,48 @@ void TestPaneRaster::reducesByArea() {
                                      .arg(got, 8, 16)
                                      .arg(exact)));
         }
+    // Started ahead on the reductions' threads, the same render gives the same pixels.
+    yol::PaneRaster ahead;
+    ahead.prepare(page, zoom, origin, part);
+    QCOMPARE(ahead.render(page, zoom, origin, part).copy(QRect(QPoint(), part.size())),
+             out.copy(QRect(QPoint(), part.size())));
+}
+
+void TestPaneRaster::preparedForAnotherRequest() {
+    const QSize size(4096, 2160);
+    const double zoom = 258.0 / 4096;
+    const QRect part = yol::shownPixels(size, zoom, {}, {300, 300});
+    const QImage page = variedPage(size, 8);
+    QImage next = page.copy();
+    next.invertPixels();
+    const QRect inner = part.adjusted(0, 9, 0, -9);
+    const auto pixelsOf = [](const QImage& out, const QRect& asked) {
+        return out.copy(QRect(QPoint(), asked.size()));
+    };
+    yol::PaneRaster plain;
+    const QImage expected = pixelsOf(plain.render(next, zoom, {}, part), part);
+    const QImage expectedPart = pixelsOf(plain.render(next, zoom, {}, inner), inner);
+    yol::PaneRaster raster;
+    // Another page, another part of the pane: each waits for the render started ahead, and
+    // renders what was asked.
+    raster.prepare(page, zoom, {}, part);
+    QCOMPARE(pixelsOf(raster.render(next, zoom, {}, part), part), expected);
+    raster.prepare(next, zoom, {}, part);
+    QCOMPARE(pixelsOf(raster.render(next, zoom, {}, inner), inner), expectedPart);
+    // The same part at another zoom, or from another origin.
+    const double closer = zoom * 1.01;
+    const QPointF panned(3, 0.5);
+    QVERIFY(yol::shownPixels(size, zoom, panned, {300, 300}).contains(part));
+    const QImage expectedCloser = pixelsOf(plain.render(next, closer, {}, part), part);
+    const QImage expectedPanned = pixelsOf(plain.render(next, zoom, panned, part), part);
+    raster.prepare(next, zoom, {}, part);
+    QCOMPARE(pixelsOf(raster.render(next, closer, {}, part), part), expectedCloser);
+    raster.prepare(next, zoom, {}, part);
+    QCOMPARE(pixelsOf(raster.render(next, zoom, panned, part), part), expectedPanned);
+    // Left unrendered, a render started ahead ends before its raster goes.
+    auto left = std::make_unique<yol::PaneRaster>();
+    left->prepare(page, zoom, {}, part);
+    left.reset();
 }
 
 void TestPaneRaster::keepsOneBuffer() {
