@@ -16,6 +16,11 @@ namespace {
 // of 2048 x 1536 stay in the caches that a set was just written through, four of 4096 x 4096 do
 // not.
 constexpr double BandPixels = 8e6;
+// Columns of a pane row's page rows summed before the next pane row's are fetched at the same
+// columns: a multiple of the widest vector form's 64 columns, so that only a row's end is left to
+// the narrower forms.
+constexpr int AheadStretch = 256;
+constexpr int CacheLine = 64;
 
 int bandThreads() {
     static const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
@@ -226,10 +231,32 @@ void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band) {
             band.rows.push_back(levels(page, m_tapsY.first[r] + k, x0, n, buffer));
             band.weights.push_back(weights[k]);
         }
-        weightRows(band.rows.data(), band.weights.data(), int(band.rows.size()), band.sum.data(), 0,
-                   n);
+        rowsAhead(page, r + 1 < r1 ? r + 1 : -1, x0, band.ahead);
+        // Pages that have just arrived are read from memory, each row too short for the
+        // processor's own prefetch to get going: the next pane row's page rows are fetched a
+        // stretch at a time, behind the stretch of this one's that is summed.
+        for (int c0 = 0; c0 < n; c0 += AheadStretch) {
+            const int c1 = std::min(n, c0 + AheadStretch);
+            weightRows(band.rows.data(), band.weights.data(), int(band.rows.size()),
+                       band.sum.data(), c0, c1);
+            for (const uint8_t* ahead : band.ahead)
+                for (int x = c0; x < c1; x += CacheLine)
+                    __builtin_prefetch(ahead + x);
+        }
         reduceRow(band.sum.data(), x0, m_tapsX, row(r));
     }
+}
+
+void PaneRaster::rowsAhead(const QImage& page, int r, int x0,
+                           std::vector<const uint8_t*>& out) const {
+    out.clear();
+    // A binarized page's rows are its levels only once unpacked.
+    if (r < 0 || page.format() != QImage::Format_Grayscale8)
+        return;
+    const int16_t* weights = m_tapsY.weights.data() + size_t(r) * size_t(m_tapsY.width);
+    for (int k = 0; k < m_tapsY.width; ++k)
+        if (weights[k] != 0)
+            out.push_back(page.constScanLine(m_tapsY.first[r] + k) + x0);
 }
 
 }  // namespace yol

@@ -57,8 +57,12 @@ private:
         std::vector<uint16_t> sum;         // a pane row's page rows, weighted and summed
         std::vector<const uint8_t*> rows;  // the page rows under a pane row, and their weights
         std::vector<int16_t> weights;
-        std::vector<uint8_t> levels;  // binarized rows' levels
+        std::vector<uint8_t> levels;        // binarized rows' levels
+        std::vector<const uint8_t*> ahead;  // the next pane row's page rows, fetched meanwhile
     };
+    // The page rows from column x0 on that pane row r (none where r < 0) reads, where they are
+    // the page's own.
+    void rowsAhead(const QImage& page, int r, int x0, std::vector<const uint8_t*>& out) const;
     void reduceRows(const QImage& page, int r0, int r1, Band& band);
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(m_bits + y * m_stride); }
 
