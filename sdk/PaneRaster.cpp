@@ -19,7 +19,7 @@ constexpr double BandPixels = 8e6;
 // Columns of a pane row's page rows summed before the next pane row's are fetched at the same
 // columns: a multiple of the widest vector form's 64 columns, so that only a row's end is left to
 // the narrower forms.
-constexpr int AheadStretch = 256;
+constexpr int AheadStretch = 512;
 constexpr int CacheLine = 64;
 
 int bandThreads() {
@@ -146,7 +146,8 @@ void PaneRaster::prepare(const QImage& page, double zoom, QPointF origin, const 
     for (int b = 0; b < bands; ++b)
         bandPool().start([this, b, bands] {
             const int rows = m_prepared.part.height();
-            reduceRows(m_prepared.page, rows * b / bands, rows * (b + 1) / bands, m_bands[b]);
+            reduceRows(m_prepared.page, rows * b / bands, rows * (b + 1) / bands, m_bands[b],
+                       false);
             m_bandsDone.release();
         });
 }
@@ -203,15 +204,20 @@ int PaneRaster::setUpReduction(const QImage& page, double zoom, QPointF origin, 
 void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const QRect& part) {
     const int bands = setUpReduction(page, zoom, origin, part);
     if (bands == 1) {
-        reduceRows(page, 0, part.height(), m_bands[0]);
+        // A page met for the first time has just been written, by a board or a camera's stream,
+        // and lies in memory; one painted again was read into the caches by the paint before.
+        const bool fresh = page.cacheKey() != m_lastReduced;
+        m_lastReduced = page.cacheKey();
+        reduceRows(page, 0, part.height(), m_bands[0], fresh);
         return;
     }
     runBands(bands, [&](int b) {
-        reduceRows(page, part.height() * b / bands, part.height() * (b + 1) / bands, m_bands[b]);
+        reduceRows(page, part.height() * b / bands, part.height() * (b + 1) / bands, m_bands[b],
+                   false);
     });
 }
 
-void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band) {
+void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band, bool fetchAhead) {
     const int x0 = m_tapsX.begin;
     const int n = m_tapsX.end - x0;
     // Room for the last pixels' taps beyond the page, which weigh nothing but are read.
@@ -231,12 +237,13 @@ void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band) {
             band.rows.push_back(levels(page, m_tapsY.first[r] + k, x0, n, buffer));
             band.weights.push_back(weights[k]);
         }
-        rowsAhead(page, r + 1 < r1 ? r + 1 : -1, x0, band.ahead);
-        // Pages that have just arrived are read from memory, each row too short for the
-        // processor's own prefetch to get going: the next pane row's page rows are fetched a
-        // stretch at a time, behind the stretch of this one's that is summed.
-        for (int c0 = 0; c0 < n; c0 += AheadStretch) {
-            const int c1 = std::min(n, c0 + AheadStretch);
+        rowsAhead(page, fetchAhead && r + 1 < r1 ? r + 1 : -1, x0, band.ahead);
+        // On one thread, pages that have just arrived are read from memory, each row too short
+        // for the processor's own prefetch to get going: the next pane row's page rows are
+        // fetched a stretch at a time, behind the stretch of this one's that is summed.
+        const int stretch = band.ahead.empty() ? n : AheadStretch;
+        for (int c0 = 0; c0 < n; c0 += stretch) {
+            const int c1 = std::min(n, c0 + stretch);
             weightRows(band.rows.data(), band.weights.data(), int(band.rows.size()),
                        band.sum.data(), c0, c1);
             for (const uint8_t* ahead : band.ahead)

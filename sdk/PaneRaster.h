@@ -63,7 +63,10 @@ private:
     // The page rows from column x0 on that pane row r (none where r < 0) reads, where they are
     // the page's own.
     void rowsAhead(const QImage& page, int r, int x0, std::vector<const uint8_t*>& out) const;
-    void reduceRows(const QImage& page, int r0, int r1, Band& band);
+    // Pane rows r0 .. r1 - 1; on one thread (`fetchAhead`) each pane row's page rows are fetched
+    // while the one before is summed, where bands on several threads read at the memory's speed
+    // without it.
+    void reduceRows(const QImage& page, int r0, int r1, Band& band, bool fetchAhead);
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(m_bits + y * m_stride); }
 
     QImage m_image;
@@ -76,6 +79,7 @@ private:
     std::vector<Band> m_bands;      // below 1
     AreaTaps m_tapsX;
     AreaTaps m_tapsY;
+    qint64 m_lastReduced = 0;  // the cache key of the page reduced last
     // A render started by prepare: its request, and its bands not yet known to be done.
     struct Prepared {
         QImage page;

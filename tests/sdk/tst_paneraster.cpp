@@ -189,6 +189,9 @@ void TestPaneRaster::reducesByArea() {
                                      .arg(got, 8, 16)
                                      .arg(exact)));
         }
+    // Rendered again, from a page the caches now hold, the same pixels.
+    const QImage first = out.copy(QRect(QPoint(), part.size()));
+    QCOMPARE(raster.render(page, zoom, origin, part).copy(QRect(QPoint(), part.size())), first);
     // Started ahead on the reductions' threads, the same render gives the same pixels.
     yol::PaneRaster ahead;
     ahead.prepare(page, zoom, origin, part);
