@@ -14,6 +14,8 @@ void greyToRgb32(const uint8_t* src, uint32_t* dst, int n);
 void weightRows(const uint8_t* const* rows, const int16_t* weights, int count, uint16_t* acc,
                 int from, int to);
 void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst);
+// reduceRow's outputs `from` on.
+void reduceRowFrom(const uint16_t* acc, int base, const AreaTaps& taps, int from, uint32_t* dst);
 }  // namespace portable
 
 // The x86-64 forms this processor runs, the fastest first; none elsewhere.

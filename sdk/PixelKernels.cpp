@@ -116,8 +116,12 @@ void weightRows(const uint8_t* const* rows, const int16_t* weights, int count, u
 }
 
 void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* dst) {
-    const int16_t* w = taps.weights.data();
-    for (int i = 0; i < taps.size(); ++i, w += taps.width) {
+    reduceRowFrom(acc, base, taps, 0, dst);
+}
+
+void reduceRowFrom(const uint16_t* acc, int base, const AreaTaps& taps, int from, uint32_t* dst) {
+    const int16_t* w = taps.weights.data() + size_t(from) * size_t(taps.width);
+    for (int i = from; i < taps.size(); ++i, w += taps.width) {
         const uint16_t* a = acc + (taps.first[i] - base);
         int sum = 0;
         for (int k = 0; k < taps.width; ++k)

@@ -18,19 +18,6 @@ uint32_t greyPixel(uint32_t level) {
     return 0xFF000000u | level * 0x010101u;
 }
 
-// Outputs `from` on one at a time, over the same weights: the last few of a vector form's.
-void reduceRowFrom(const uint16_t* acc, int base, const AreaTaps& taps, int from, uint32_t* dst) {
-    const int width = taps.width;
-    const int16_t* w = taps.weights.data() + size_t(from) * size_t(width);
-    for (int i = from; i < taps.size(); ++i, w += width) {
-        const uint16_t* a = acc + (taps.first[i] - base);
-        int sum = 0;
-        for (int k = 0; k < width; ++k)
-            sum += w[k] * int(a[k]);
-        dst[i] = greyPixel(uint32_t((sum + Half) >> Fraction));
-    }
-}
-
 // ---- SSE2 ----
 
 void greyToRgb32Sse2(const uint8_t* src, uint32_t* dst, int n) {
@@ -192,7 +179,7 @@ __attribute__((target("avx2"))) void reduceRowAvx2(const uint16_t* acc, int base
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_mullo_epi32(sum, spread), opaque));
     }
-    reduceRowFrom(acc, base, taps, i, dst);
+    portable::reduceRowFrom(acc, base, taps, i, dst);
 }
 
 // ---- AVX-512BW ----
@@ -333,7 +320,7 @@ __attribute__((target("avx512f,avx512bw"))) void reduceRowAvx512Blocks(const uin
         const __m512i pixels = _mm512_or_si512(_mm512_mullo_epi32(sum, spread), opaque);
         _mm512_mask_storeu_epi32(dst + i, __mmask16((1u << Outputs) - 1), pixels);
     }
-    reduceRowFrom(acc, base, taps, i, dst);
+    portable::reduceRowFrom(acc, base, taps, i, dst);
 }
 
 __attribute__((target("avx512f,avx512bw"))) void reduceRowAvx512(const uint16_t* acc, int base,
