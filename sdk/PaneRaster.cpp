@@ -145,9 +145,7 @@ void PaneRaster::prepare(const QImage& page, double zoom, QPointF origin, const 
     m_prepared = {page, zoom, origin, part, bands};
     for (int b = 0; b < bands; ++b)
         bandPool().start([this, b, bands] {
-            const int rows = m_prepared.part.height();
-            reduceRows(m_prepared.page, rows * b / bands, rows * (b + 1) / bands, m_bands[b],
-                       false);
+            reduceBand(m_prepared.page, m_prepared.part.height(), b, bands);
             m_bandsDone.release();
         });
 }
@@ -211,10 +209,11 @@ void PaneRaster::reduce(const QImage& page, double zoom, QPointF origin, const Q
         reduceRows(page, 0, part.height(), m_bands[0], fresh);
         return;
     }
-    runBands(bands, [&](int b) {
-        reduceRows(page, part.height() * b / bands, part.height() * (b + 1) / bands, m_bands[b],
-                   false);
-    });
+    runBands(bands, [&](int b) { reduceBand(page, part.height(), b, bands); });
+}
+
+void PaneRaster::reduceBand(const QImage& page, int rows, int b, int bands) {
+    reduceRows(page, rows * b / bands, rows * (b + 1) / bands, m_bands[b], false);
 }
 
 void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band, bool fetchAhead) {
@@ -226,18 +225,18 @@ void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band, bool
     if (page.format() == QImage::Format_Mono)
         band.levels.resize(size_t(m_tapsY.width) * size_t(n));
     for (int r = r0; r < r1; ++r) {
-        const int16_t* weights = m_tapsY.weights.data() + size_t(r) * size_t(m_tapsY.width);
         band.rows.clear();
         band.weights.clear();
-        for (int k = 0; k < m_tapsY.width; ++k) {
-            // The rows a pane row covers none of need no reading.
-            if (weights[k] == 0)
-                continue;
+        forEachPageRow(r, [&](int y, int16_t weight) {
             uint8_t* buffer = band.levels.data() + band.rows.size() * size_t(n);
-            band.rows.push_back(levels(page, m_tapsY.first[r] + k, x0, n, buffer));
-            band.weights.push_back(weights[k]);
-        }
-        rowsAhead(page, fetchAhead && r + 1 < r1 ? r + 1 : -1, x0, band.ahead);
+            band.rows.push_back(levels(page, y, x0, n, buffer));
+            band.weights.push_back(weight);
+        });
+        band.ahead.clear();
+        // A binarized page's rows are its levels only once unpacked.
+        if (fetchAhead && r + 1 < r1 && page.format() == QImage::Format_Grayscale8)
+            forEachPageRow(
+                r + 1, [&](int y, int16_t) { band.ahead.push_back(page.constScanLine(y) + x0); });
         // On one thread, pages that have just arrived are read from memory, each row too short
         // for the processor's own prefetch to get going: the next pane row's page rows are
         // fetched a stretch at a time, behind the stretch of this one's that is summed.
@@ -252,18 +251,6 @@ void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band, bool
         }
         reduceRow(band.sum.data(), x0, m_tapsX, row(r));
     }
-}
-
-void PaneRaster::rowsAhead(const QImage& page, int r, int x0,
-                           std::vector<const uint8_t*>& out) const {
-    out.clear();
-    // A binarized page's rows are its levels only once unpacked.
-    if (r < 0 || page.format() != QImage::Format_Grayscale8)
-        return;
-    const int16_t* weights = m_tapsY.weights.data() + size_t(r) * size_t(m_tapsY.width);
-    for (int k = 0; k < m_tapsY.width; ++k)
-        if (weights[k] != 0)
-            out.push_back(page.constScanLine(m_tapsY.first[r] + k) + x0);
 }
 
 }  // namespace yol

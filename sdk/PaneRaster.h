@@ -60,13 +60,21 @@ private:
         std::vector<uint8_t> levels;        // binarized rows' levels
         std::vector<const uint8_t*> ahead;  // the next pane row's page rows, fetched meanwhile
     };
-    // The page rows from column x0 on that pane row r (none where r < 0) reads, where they are
-    // the page's own.
-    void rowsAhead(const QImage& page, int r, int x0, std::vector<const uint8_t*>& out) const;
+    // f(y, weight) for each page row y that pane row r covers some of: the rows it covers none
+    // of need no reading.
+    template <typename F>
+    void forEachPageRow(int r, F&& f) const {
+        const int16_t* weights = m_tapsY.weights.data() + size_t(r) * size_t(m_tapsY.width);
+        for (int k = 0; k < m_tapsY.width; ++k)
+            if (weights[k] != 0)
+                f(m_tapsY.first[r] + k, weights[k]);
+    }
     // Pane rows r0 .. r1 - 1; on one thread (`fetchAhead`) each pane row's page rows are fetched
     // while the one before is summed, where bands on several threads read at the memory's speed
     // without it.
     void reduceRows(const QImage& page, int r0, int r1, Band& band, bool fetchAhead);
+    // Band b of `bands` of the `rows` pane rows, into its own buffers.
+    void reduceBand(const QImage& page, int rows, int b, int bands);
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(m_bits + y * m_stride); }
 
     QImage m_image;
