@@ -84,20 +84,22 @@ int rowsAtOnce(const uint8_t* const* rows, int count) {
     return 8;
 }
 
-// Byte j of each 32-bit pixel of a 128-bit lane takes level (4 lane + pixel) of the lane's copy
-// of sixteen levels; the fourth byte, 0x80, takes none and is set opaque after.
-__attribute__((target("avx2"))) __m256i spreadMask(int lane0) {
-    alignas(32) int8_t m[32];
-    for (int lane = 0; lane < 2; ++lane)
+// Byte j of each 32-bit pixel p of 128-bit lane l takes level 4 l + p of a lane's copy of sixteen
+// levels; the fourth byte, 0x80, takes none and is set opaque after. The AVX2 form takes lanes 0-1
+// and 2-3 in turn, the AVX-512 form all four at once; made once, not at each of a paint's rows.
+alignas(64) constexpr std::array<int8_t, 64> GreySpread = [] {
+    std::array<int8_t, 64> m{};
+    for (int lane = 0; lane < 4; ++lane)
         for (int p = 0; p < 4; ++p)
             for (int b = 0; b < 4; ++b)
-                m[lane * 16 + p * 4 + b] = b == 3 ? int8_t(0x80) : int8_t(4 * (lane0 + lane) + p);
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
-}
+                m[size_t(lane * 16 + p * 4 + b)] = b == 3 ? int8_t(0x80) : int8_t(4 * lane + p);
+    return m;
+}();
 
 __attribute__((target("avx2"))) void greyToRgb32Avx2(const uint8_t* src, uint32_t* dst, int n) {
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i m01 = spreadMask(0), m23 = spreadMask(2);
+    const __m256i m01 = _mm256_load_si256(reinterpret_cast<const __m256i*>(GreySpread.data()));
+    const __m256i m23 = _mm256_load_si256(reinterpret_cast<const __m256i*>(GreySpread.data() + 32));
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m256i v =
@@ -187,16 +189,7 @@ __attribute__((target("avx2"))) void reduceRowAvx2(const uint16_t* acc, int base
 __attribute__((target("avx512f,avx512bw"))) void greyToRgb32Avx512(const uint8_t* src,
                                                                    uint32_t* dst, int n) {
     const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
-    // Made once, not at each of a paint's rows.
-    alignas(64) static constexpr std::array<int8_t, 64> Spread = [] {
-        std::array<int8_t, 64> m{};
-        for (int lane = 0; lane < 4; ++lane)
-            for (int p = 0; p < 4; ++p)
-                for (int b = 0; b < 4; ++b)
-                    m[lane * 16 + p * 4 + b] = b == 3 ? int8_t(0x80) : int8_t(4 * lane + p);
-        return m;
-    }();
-    const __m512i mask = _mm512_load_si512(Spread.data());
+    const __m512i mask = _mm512_load_si512(GreySpread.data());
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         // The zero-masked form: the plain one trips GCC 12's uninitialized-use warning.
