@@ -46,6 +46,11 @@ double areaAverage(const QImage& page, double zoom, QPointF origin, int px, int 
     return sum / ((x1 - x0) * (y1 - y0));
 }
 
+// The pixels a render asked for `asked` gave, without the rest of its buffer.
+QImage pixelsOf(const QImage& out, const QRect& asked) {
+    return out.copy(QRect(QPoint(), asked.size()));
+}
+
 }  // namespace
 
 class TestPaneRaster : public QObject {
@@ -190,13 +195,12 @@ void TestPaneRaster::reducesByArea() {
                                      .arg(exact)));
         }
     // Rendered again, from a page the caches now hold, the same pixels.
-    const QImage first = out.copy(QRect(QPoint(), part.size()));
-    QCOMPARE(raster.render(page, zoom, origin, part).copy(QRect(QPoint(), part.size())), first);
+    const QImage first = pixelsOf(out, part);
+    QCOMPARE(pixelsOf(raster.render(page, zoom, origin, part), part), first);
     // Started ahead on the reductions' threads, the same render gives the same pixels.
     yol::PaneRaster ahead;
     ahead.prepare(page, zoom, origin, part);
-    QCOMPARE(ahead.render(page, zoom, origin, part).copy(QRect(QPoint(), part.size())),
-             out.copy(QRect(QPoint(), part.size())));
+    QCOMPARE(pixelsOf(ahead.render(page, zoom, origin, part), part), first);
 }
 
 void TestPaneRaster::preparedForAnotherRequest() {
@@ -207,9 +211,6 @@ void TestPaneRaster::preparedForAnotherRequest() {
     QImage next = page.copy();
     next.invertPixels();
     const QRect inner = part.adjusted(0, 9, 0, -9);
-    const auto pixelsOf = [](const QImage& out, const QRect& asked) {
-        return out.copy(QRect(QPoint(), asked.size()));
-    };
     yol::PaneRaster plain;
     const QImage expected = pixelsOf(plain.render(next, zoom, {}, part), part);
     const QImage expectedPart = pixelsOf(plain.render(next, zoom, {}, inner), inner);
