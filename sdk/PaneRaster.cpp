@@ -192,6 +192,13 @@ int PaneRaster::setUpReduction(const QImage& page, double zoom, QPointF origin, 
     // A page far larger than the caches takes its memory's time to read: bands of pane rows on
     // threads of their own read it together. Smaller ones cost less on one thread than the
     // hand-offs would.
+    // The fours of columns where this processor has a form faster than the per-column one.
+    m_byQuads = false;
+    if (page.format() == QImage::Format_Grayscale8 && quadForms().size() > 1) {
+        quadTaps(origin.x(), origin.y(), zoom, part.left(), part.left() + part.width(), part.top(),
+                 part.top() + part.height(), page.width(), page.height(), m_quad);
+        m_byQuads = m_quad.usable;
+    }
     const double read = double(m_tapsX.end - m_tapsX.begin) * (m_tapsY.end - m_tapsY.begin);
     const int bands = read < BandPixels ? 1 : std::clamp(bandThreads(), 1, part.height());
     if (int(m_bands.size()) < bands)
@@ -217,6 +224,8 @@ void PaneRaster::reduceBand(const QImage& page, int rows, int b, int bands) {
 }
 
 void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band, bool fetchAhead) {
+    if (m_byQuads)
+        return reduceQuadRows(page, r0, r1, band, fetchAhead);
     const int x0 = m_tapsX.begin;
     const int n = m_tapsX.end - x0;
     // Room for the last pixels' taps beyond the page, which weigh nothing but are read.
@@ -250,6 +259,23 @@ void PaneRaster::reduceRows(const QImage& page, int r0, int r1, Band& band, bool
                     __builtin_prefetch(ahead + x);
         }
         reduceRow(band.sum.data(), x0, m_tapsX, row(r));
+    }
+}
+
+void PaneRaster::reduceQuadRows(const QImage& page, int r0, int r1, Band& band, bool fetchAhead) {
+    const QuadRowForm form = quadForms().front().row;
+    const auto pageRows = [&](int r, std::vector<const uint8_t*>& rows) {
+        rows.clear();
+        for (int k = 0; k < m_quad.rowCount[size_t(r)]; ++k)
+            rows.push_back(page.constScanLine(m_quad.firstRow[size_t(r)] + k) + m_quad.begin);
+    };
+    band.ahead.clear();
+    for (int r = r0; r < r1; ++r) {
+        pageRows(r, band.rows);
+        if (fetchAhead && r + 1 < r1)
+            pageRows(r + 1, band.ahead);
+        form(band.rows.data(), m_quad.weightsOfRow(r), int(band.rows.size()), band.ahead.data(),
+             int(band.ahead.size()), m_quad, m_quad.rowScale[size_t(r)], band.quad, row(r));
     }
 }
 

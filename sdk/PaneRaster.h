@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PixelKernels.h"
+#include "QuadReduction.h"
 
 namespace yol {
 
@@ -59,6 +60,7 @@ private:
         std::vector<int16_t> weights;
         std::vector<uint8_t> levels;        // binarized rows' levels
         std::vector<const uint8_t*> ahead;  // the next pane row's page rows, fetched meanwhile
+        QuadWork quad;
     };
     // f(y, weight) for each page row y that pane row r covers some of: the rows it covers none
     // of need no reading.
@@ -73,6 +75,8 @@ private:
     // while the one before is summed, where bands on several threads read at the memory's speed
     // without it.
     void reduceRows(const QImage& page, int r0, int r1, Band& band, bool fetchAhead);
+    // The same, in fours of page columns (QuadReduction.h).
+    void reduceQuadRows(const QImage& page, int r0, int r1, Band& band, bool fetchAhead);
     // Band b of `bands` of the `rows` pane rows, into its own buffers.
     void reduceBand(const QImage& page, int rows, int b, int bands);
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(m_bits + y * m_stride); }
@@ -87,6 +91,8 @@ private:
     std::vector<Band> m_bands;      // below 1
     AreaTaps m_tapsX;
     AreaTaps m_tapsY;
+    QuadTaps m_quad;
+    bool m_byQuads = false;    // whether this request is reduced in fours of columns
     qint64 m_lastReduced = 0;  // the cache key of the page reduced last
     // A render started by prepare: its request, and its bands not yet known to be done.
     struct Prepared {

@@ -18,6 +18,11 @@ void reduceRow(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t* ds
 void reduceRowFrom(const uint16_t* acc, int base, const AreaTaps& taps, int from, uint32_t* dst);
 }  // namespace portable
 
+// How many rows the vector forms sum in registers before adding them to the row of sums: a few,
+// but one at a time where rows lie a multiple of 4 KiB apart, whose loads would contend for the
+// same cache sets (measured: at 4096 pixels a row, eight at once run at two thirds the speed).
+int rowsAtOnce(const uint8_t* const* rows, int count);
+
 // The x86-64 forms this processor runs, the fastest first; none elsewhere.
 std::vector<KernelForms> x86KernelForms();
 

@@ -132,6 +132,12 @@ void reduceRowFrom(const uint16_t* acc, int base, const AreaTaps& taps, int from
 
 }  // namespace portable
 
+int rowsAtOnce(const uint8_t* const* rows, int count) {
+    if (count > 1 && (rows[1] - rows[0]) % 4096 == 0)
+        return 1;
+    return 8;
+}
+
 const std::vector<KernelForms>& kernelForms() {
     static const std::vector<KernelForms> forms = [] {
         std::vector<KernelForms> all = x86KernelForms();

@@ -75,15 +75,6 @@ void reduceRowSse2(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t
 
 // ---- AVX2 ----
 
-// How many rows the vector forms sum in registers before adding them to the row of sums: a few,
-// but one at a time where rows lie a multiple of 4 KiB apart, whose loads would contend for the
-// same cache sets (measured: at 4096 pixels a row, eight at once run at two thirds the speed).
-int rowsAtOnce(const uint8_t* const* rows, int count) {
-    if (count > 1 && (rows[1] - rows[0]) % 4096 == 0)
-        return 1;
-    return 8;
-}
-
 // Byte j of each 32-bit pixel p of 128-bit lane l takes level 4 l + p of a lane's copy of sixteen
 // levels; the fourth byte, 0x80, takes none and is set opaque after. The AVX2 form takes lanes 0-1
 // and 2-3 in turn, the AVX-512 form all four at once; made once, not at each of a paint's rows.

@@ -1,0 +1,217 @@
+// The x86-64 form of the area average in fours of columns: AVX-512 with its byte dot products
+// (VNNI), which multiply 64 levels by their weights and add them in fours in one instruction.
+// Compiled for that instruction set alone and chosen when the program starts.
+#include "PixelKernelForms.h"
+#include "QuadReduction.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace yol {
+namespace {
+
+// GCC 12's AVX-512 intrinsics fill their unused operands with a deliberately uninitialized
+// vector, which its own warnings then report once they are inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#define YOL_VNNI __attribute__((target("avx512f,avx512bw,avx512vnni,popcnt,sse4.1")))
+
+// The page columns of chunk c that lie on the page.
+YOL_VNNI __mmask64 columnsOf(const QuadTaps& t, int c) {
+    const int left = t.columns - c * QuadChunk;
+    if (left >= QuadChunk)
+        return ~__mmask64(0);
+    return left > 0 ? (__mmask64(1) << left) - 1 : 0;
+}
+
+// sum + the dot products of four levels and four weights, each 32-bit lane. GCC 12 copies the
+// sum to another register and back around the intrinsic's instruction, which then waits on
+// both copies: written out, it waits only for the sum before.
+YOL_VNNI inline __m512i dot(__m512i sum, __m512i levels, __m512i weights) {
+    asm("vpdpbusd %2, %1, %0" : "+v"(sum) : "v"(levels), "v"(weights));
+    return sum;
+}
+
+// A chunk's levels; past the page's last column they read as 0, without reading past its buffer.
+template <bool Masked>
+YOL_VNNI __m512i load(__mmask64 on, const uint8_t* at) {
+    if constexpr (Masked)
+        return _mm512_maskz_loadu_epi8(on, at);
+    return _mm512_loadu_si512(at);
+}
+
+// The page rows of one pass over the chunks, whole ones apart from those weighed in part.
+struct PassRows {
+    const uint8_t* whole[8];
+    const uint8_t* part[8];
+    int partWeights[8];
+    int wholes = 0, parts = 0;
+};
+
+// Chunks c .. c + N - 1 of one pass: N chunks at a time, so that the dot products, each waiting
+// for the one before on its sum, run side by side.
+template <int N, bool Masked>
+YOL_VNNI void sumChunks(const PassRows& p, const QuadTaps& t, int c, bool first, uint32_t* owner,
+                        uint32_t* next) {
+    __mmask64 on[N];
+    __m512i wOwner[N], wNext[N], o[N], n[N];
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) {
+        on[i] = columnsOf(t, c + i);
+        wOwner[i] = _mm512_loadu_si512(t.toOwner.data() + (c + i) * QuadChunk);
+        wNext[i] = _mm512_loadu_si512(t.toNext.data() + (c + i) * QuadChunk);
+        o[i] = n[i] = _mm512_setzero_si512();
+    }
+    for (int k = 0; k < p.wholes; ++k)
+#pragma GCC unroll 8
+        for (int i = 0; i < N; ++i) {
+            const __m512i levels = load<Masked>(on[i], p.whole[k] + (c + i) * QuadChunk);
+            o[i] = dot(o[i], levels, wOwner[i]);
+            n[i] = dot(n[i], levels, wNext[i]);
+        }
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) {
+        o[i] = _mm512_slli_epi32(o[i], t.rowShift);
+        n[i] = _mm512_slli_epi32(n[i], t.rowShift);
+    }
+    const __m512i zero = _mm512_setzero_si512();
+    for (int k = 0; k < p.parts; ++k) {
+        const __m512i w = _mm512_set1_epi32(p.partWeights[k]);
+#pragma GCC unroll 8
+        for (int i = 0; i < N; ++i) {
+            const __m512i levels = load<Masked>(on[i], p.part[k] + (c + i) * QuadChunk);
+            o[i] = _mm512_add_epi32(o[i], _mm512_mullo_epi32(dot(zero, levels, wOwner[i]), w));
+            n[i] = _mm512_add_epi32(n[i], _mm512_mullo_epi32(dot(zero, levels, wNext[i]), w));
+        }
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) {
+        uint32_t* to = owner + 16 * (c + i);
+        uint32_t* toNext = next + 16 * (c + i);
+        if (!first) {
+            o[i] = _mm512_add_epi32(o[i], _mm512_loadu_si512(to));
+            n[i] = _mm512_add_epi32(n[i], _mm512_loadu_si512(toNext));
+        }
+        _mm512_storeu_si512(to, o[i]);
+        _mm512_storeu_si512(toNext, n[i]);
+    }
+}
+
+// Each quad's weighted sums over the page rows, into its own pane column and the next.
+YOL_VNNI void sumQuads(const uint8_t* const* rows, const uint16_t* weights, int count,
+                       const uint8_t* const* ahead, int aheadCount, const QuadTaps& t,
+                       QuadWork& work) {
+    constexpr int Side = 4;
+    const int group = rowsAtOnce(rows, count);
+    uint32_t* owner = work.owner.data();
+    // One quad before the first, which passes nothing on.
+    uint32_t* next = work.next.data() + 1;
+    for (int g = 0; g == 0 || g < count; g += group) {
+        PassRows p;
+        for (int k = g; k < std::min(count, g + group); ++k) {
+            if (weights[k] == t.rowWhole()) {
+                p.whole[p.wholes++] = rows[k];
+            } else {
+                p.part[p.parts] = rows[k];
+                p.partWeights[p.parts++] = weights[k];
+            }
+        }
+        // Chunks wholly on the page, then the rest.
+        const int whole = t.columns / QuadChunk;
+        int c = 0;
+        for (; c + Side <= whole; c += Side)
+            sumChunks<Side, false>(p, t, c, g == 0, owner, next);
+        for (; c < whole; ++c)
+            sumChunks<1, false>(p, t, c, g == 0, owner, next);
+        for (; c < t.chunks; ++c)
+            sumChunks<1, true>(p, t, c, g == 0, owner, next);
+        if (g == 0)
+            for (int k = 0; k < aheadCount; ++k)
+                for (int x = 0; x < t.columns; x += QuadChunk)
+                    _mm_prefetch(reinterpret_cast<const char*>(ahead[k] + x), _MM_HINT_T0);
+    }
+}
+
+// Each pane column's sum from the quads', as the difference of a running sum at the last quads of
+// it and of the pane column before, then its level and pixel.
+YOL_VNNI void finishRow(const QuadTaps& t, float rowScale, QuadWork& work, uint32_t* dst) {
+    const __m512i zero = _mm512_setzero_si512();
+    // ends[0] is the running sum before the first pane column.
+    uint32_t* at = work.ends.data() + 1;
+    // The running sum's carry from chunk to chunk is kept in a scalar, so that the chunks' sums
+    // do not each wait on a vector shuffle of the one before.
+    uint32_t carry = 0;
+    for (int c = 0; c < t.chunks; ++c) {
+        // A quad's own sums and those its predecessor passes on.
+        __m512i s = _mm512_add_epi32(_mm512_loadu_si512(work.owner.data() + 16 * c),
+                                     _mm512_loadu_si512(work.next.data() + 16 * c));
+        s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 15));
+        s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 14));
+        s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 12));
+        s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 8));
+        const uint32_t total = uint32_t(_mm_extract_epi32(_mm512_extracti32x4_epi32(s, 3), 3));
+        s = _mm512_add_epi32(s, _mm512_set1_epi32(int(carry)));
+        carry += total;
+        const __mmask16 ends = t.ends[size_t(c)];
+        _mm512_storeu_si512(at, _mm512_maskz_compress_epi32(ends, s));
+        at += _mm_popcnt_u32(ends);
+    }
+    const uint32_t* sums = work.ends.data();
+    const __m512 row = _mm512_set1_ps(rowScale);
+    const __m512i most = _mm512_set1_epi32(255);
+    const __m512i spread = _mm512_set1_epi32(0x010101);
+    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
+    for (int j = 0; j < t.outputs; j += 16) {
+        const int left = t.outputs - j;
+        const __mmask16 on = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
+        const __m512i sum =
+            _mm512_sub_epi32(_mm512_loadu_si512(sums + j + 1), _mm512_loadu_si512(sums + j));
+        __m512 level =
+            _mm512_mul_ps(_mm512_cvtepu32_ps(sum), _mm512_loadu_ps(t.columnScale.data() + j));
+        level = _mm512_mul_ps(level, row);
+        const __m512i levels = _mm512_min_epi32(_mm512_cvtps_epi32(level), most);
+        _mm512_mask_storeu_epi32(dst + j, on,
+                                 _mm512_or_si512(_mm512_mullo_epi32(levels, spread), opaque));
+    }
+}
+
+YOL_VNNI void quadRowVnni(const uint8_t* const* rows, const uint16_t* weights, int count,
+                          const uint8_t* const* ahead, int aheadCount, const QuadTaps& t,
+                          float rowScale, QuadWork& work, uint32_t* dst) {
+    // Room for the widest stores: a chunk's sixteen quads, and sixteen running sums from the last
+    // pane column's on.
+    work.owner.resize(size_t(t.chunks) * 16);
+    work.next.resize(size_t(t.chunks) * 16 + 1);
+    work.next[0] = 0;
+    work.ends.resize(size_t(t.outputs) + 33);
+    work.ends[0] = 0;
+    sumQuads(rows, weights, count, ahead, aheadCount, t, work);
+    finishRow(t, rowScale, work, dst);
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+std::vector<QuadForm> x86QuadForms() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vnni"))
+        return {{"AVX-512 VNNI", quadRowVnni}};
+    return {};
+}
+
+}  // namespace yol
+
+#else
+
+namespace yol {
+std::vector<QuadForm> x86QuadForms() {
+    return {};
+}
+}  // namespace yol
+
+#endif
