@@ -136,31 +136,30 @@ YOL_VNNI void sumQuads(const uint8_t* const* rows, const uint16_t* weights, int 
     }
 }
 
-// Each pane column's sum from the quads', as the difference of a running sum at the last quads of
-// it and of the pane column before, then its level and pixel.
+// Each pane column's sum from its quads', in `Steps` steps of adding the sum of the quad 2^s
+// before where that is of the same pane column; then its level and pixel.
+template <int Steps>
 YOL_VNNI void finishRow(const QuadTaps& t, float rowScale, QuadWork& work, uint32_t* dst) {
-    const __m512i zero = _mm512_setzero_si512();
-    // ends[0] is the running sum before the first pane column.
-    uint32_t* at = work.ends.data() + 1;
-    // The running sum's carry from chunk to chunk is kept in a scalar, so that the chunks' sums
-    // do not each wait on a vector shuffle of the one before.
-    uint32_t carry = 0;
+    uint32_t* at = work.sums.data();
+    // Each step's sums of the chunk before, whose last quads the next chunk's first ones add.
+    __m512i before[Steps + 1];
+    for (__m512i& b : before)
+        b = _mm512_setzero_si512();
     for (int c = 0; c < t.chunks; ++c) {
         // A quad's own sums and those its predecessor passes on.
         __m512i s = _mm512_add_epi32(_mm512_loadu_si512(work.owner.data() + 16 * c),
                                      _mm512_loadu_si512(work.next.data() + 16 * c));
-        s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 15));
-        s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 14));
-        s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 12));
-        s = _mm512_add_epi32(s, _mm512_alignr_epi32(s, zero, 8));
-        const uint32_t total = uint32_t(_mm_extract_epi32(_mm512_extracti32x4_epi32(s, 3), 3));
-        s = _mm512_add_epi32(s, _mm512_set1_epi32(int(carry)));
-        carry += total;
+#pragma GCC unroll 4
+        for (int step = 0; step < Steps; ++step) {
+            const __m512i earlier = _mm512_alignr_epi32(s, before[step], 16 - (1 << step));
+            before[step] = s;
+            s = _mm512_mask_add_epi32(s, t.joins[size_t(step * t.chunks + c)], s, earlier);
+        }
         const __mmask16 ends = t.ends[size_t(c)];
         _mm512_storeu_si512(at, _mm512_maskz_compress_epi32(ends, s));
         at += _mm_popcnt_u32(ends);
     }
-    const uint32_t* sums = work.ends.data();
+    const uint32_t* sums = work.sums.data();
     const __m512 row = _mm512_set1_ps(rowScale);
     const __m512i most = _mm512_set1_epi32(255);
     const __m512i spread = _mm512_set1_epi32(0x010101);
@@ -168,10 +167,8 @@ YOL_VNNI void finishRow(const QuadTaps& t, float rowScale, QuadWork& work, uint3
     for (int j = 0; j < t.outputs; j += 16) {
         const int left = t.outputs - j;
         const __mmask16 on = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
-        const __m512i sum =
-            _mm512_sub_epi32(_mm512_loadu_si512(sums + j + 1), _mm512_loadu_si512(sums + j));
-        __m512 level =
-            _mm512_mul_ps(_mm512_cvtepu32_ps(sum), _mm512_loadu_ps(t.columnScale.data() + j));
+        __m512 level = _mm512_mul_ps(_mm512_cvtepu32_ps(_mm512_loadu_si512(sums + j)),
+                                     _mm512_loadu_ps(t.columnScale.data() + j));
         level = _mm512_mul_ps(level, row);
         const __m512i levels = _mm512_min_epi32(_mm512_cvtps_epi32(level), most);
         _mm512_mask_storeu_epi32(dst + j, on,
@@ -182,15 +179,25 @@ YOL_VNNI void finishRow(const QuadTaps& t, float rowScale, QuadWork& work, uint3
 YOL_VNNI void quadRowVnni(const uint8_t* const* rows, const uint16_t* weights, int count,
                           const uint8_t* const* ahead, int aheadCount, const QuadTaps& t,
                           float rowScale, QuadWork& work, uint32_t* dst) {
-    // Room for the widest stores: a chunk's sixteen quads, and sixteen running sums from the last
-    // pane column's on.
+    // Room for the widest stores: a chunk's sixteen quads, and sixteen sums from the last pane
+    // column's on.
     work.owner.resize(size_t(t.chunks) * 16);
     work.next.resize(size_t(t.chunks) * 16 + 1);
     work.next[0] = 0;
-    work.ends.resize(size_t(t.outputs) + 33);
-    work.ends[0] = 0;
+    work.sums.resize(size_t(t.outputs) + 32);
     sumQuads(rows, weights, count, ahead, aheadCount, t, work);
-    finishRow(t, rowScale, work, dst);
+    switch (t.steps) {
+        case 0:
+            return finishRow<0>(t, rowScale, work, dst);
+        case 1:
+            return finishRow<1>(t, rowScale, work, dst);
+        case 2:
+            return finishRow<2>(t, rowScale, work, dst);
+        case 3:
+            return finishRow<3>(t, rowScale, work, dst);
+        default:
+            return finishRow<4>(t, rowScale, work, dst);
+    }
 }
 
 #pragma GCC diagnostic pop

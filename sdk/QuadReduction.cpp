@@ -15,6 +15,8 @@ constexpr double Bound = 0.45;
 constexpr int MostRowShift = 12;
 constexpr int LeastRowShift = 4;
 constexpr uint64_t SumLimit = uint64_t(1) << 32;
+// The most steps that sum a pane column's quads: sixteen quads, 64 page columns.
+constexpr int MostSteps = 4;
 
 // The stretch [b0, b1) of the page under pane pixel p along one axis, cut to the page, and the
 // page pixels [s0, s1) it covers some of.
@@ -104,7 +106,10 @@ bool quadWeights(QuadTaps& t, const std::vector<Column>& columns) {
     if (owner.front() != 0)
         return false;
     t.ends.assign(size_t(t.chunks), 0);
+    int longest = 0, length = 0;
     for (int q = 0; q < t.quads; ++q) {
+        length = q > 0 && owner[size_t(q - 1)] == owner[size_t(q)] ? length + 1 : 1;
+        longest = std::max(longest, length);
         const bool last = q + 1 == t.quads;
         const int step = last ? 0 : owner[size_t(q + 1)] - owner[size_t(q)];
         if (step < 0 || step > 1 || (passesOn[size_t(q)] && step != 1))
@@ -112,6 +117,15 @@ bool quadWeights(QuadTaps& t, const std::vector<Column>& columns) {
         if (last || step == 1)
             t.ends[size_t(q / 16)] |= uint16_t(1u << (q % 16));
     }
+    for (t.steps = 0; (1 << t.steps) < longest; ++t.steps) {
+    }
+    if (t.steps > MostSteps)
+        return false;
+    t.joins.assign(size_t(t.steps) * size_t(t.chunks), 0);
+    for (int s = 0; s < t.steps; ++s)
+        for (int q = 1 << s; q < t.quads; ++q)
+            if (owner[size_t(q - (1 << s))] == owner[size_t(q)])
+                t.joins[size_t(s * t.chunks + q / 16)] |= uint16_t(1u << (q % 16));
     return true;
 }
 

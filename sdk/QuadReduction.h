@@ -30,6 +30,11 @@ struct QuadTaps {
     std::vector<int8_t> toOwner, toNext;  // chunks * QuadChunk
     // Bit k of chunk c: quad 16 c + k is the last of its pane column.
     std::vector<uint16_t> ends;
+    // A pane column's quads are summed in `steps` steps, step s adding to each quad's sum that of
+    // the quad 2^s before it: bit k of joins[s * chunks + c] says whether that quad is of the same
+    // pane column as quad 16 c + k.
+    int steps = 0;
+    std::vector<uint16_t> joins;
     std::vector<float> columnScale;       // 1 / the weights' sum, each pane column (padded by 16)
     int rowShift = 0;                     // rowWhole() is 1 << rowShift
     int rowWidth = 0;                     // page rows a pane row reads, at most
@@ -57,7 +62,7 @@ void quadTaps(double originX, double originY, double zoom, int x0, int x1, int y
 // A band's buffers for quadRow, grown to the taps on first use.
 struct QuadWork {
     std::vector<uint32_t> owner, next;  // each quad's sums into its pane column and the next
-    std::vector<uint32_t> ends;         // the running sum at each pane column's last quad
+    std::vector<uint32_t> sums;         // each pane column's
 };
 
 // One pane row: dst[j] := the opaque grey of pane column j's area average over the `count` page
