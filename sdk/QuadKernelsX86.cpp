@@ -44,11 +44,15 @@ YOL_VNNI __m512i load(__mmask64 on, const uint8_t* at) {
     return _mm512_loadu_si512(at);
 }
 
+// Page rows summed in one pass over the chunks: as many as a pane row has where its rows do not
+// contend for cache sets (rowsAtOnce), so that each quad's sums are stored once.
+constexpr int PassMost = 32;
+
 // The page rows of one pass over the chunks, whole ones apart from those weighed in part.
 struct PassRows {
-    const uint8_t* whole[8];
-    const uint8_t* part[8];
-    int partWeights[8];
+    const uint8_t* whole[PassMost];
+    const uint8_t* part[PassMost];
+    int partWeights[PassMost];
     int wholes = 0, parts = 0;
 };
 
@@ -106,7 +110,7 @@ YOL_VNNI void sumQuads(const uint8_t* const* rows, const uint16_t* weights, int 
                        const uint8_t* const* ahead, int aheadCount, const QuadTaps& t,
                        QuadWork& work) {
     constexpr int Side = 4;
-    const int group = rowsAtOnce(rows, count);
+    const int group = rowsAtOnce(rows, count) == 1 ? 1 : PassMost;
     uint32_t* owner = work.owner.data();
     // One quad before the first, which passes nothing on.
     uint32_t* next = work.next.data() + 1;
@@ -123,16 +127,18 @@ YOL_VNNI void sumQuads(const uint8_t* const* rows, const uint16_t* weights, int 
         // Chunks wholly on the page, then the rest.
         const int whole = t.columns / QuadChunk;
         int c = 0;
-        for (; c + Side <= whole; c += Side)
+        for (; c + Side <= whole; c += Side) {
             sumChunks<Side, false>(p, t, c, g == 0, owner, next);
+            if (g == 0)
+                for (int k = 0; k < aheadCount; ++k)
+                    for (int i = 0; i < Side; ++i)
+                        _mm_prefetch(reinterpret_cast<const char*>(ahead[k] + (c + i) * QuadChunk),
+                                     _MM_HINT_T0);
+        }
         for (; c < whole; ++c)
             sumChunks<1, false>(p, t, c, g == 0, owner, next);
         for (; c < t.chunks; ++c)
             sumChunks<1, true>(p, t, c, g == 0, owner, next);
-        if (g == 0)
-            for (int k = 0; k < aheadCount; ++k)
-                for (int x = 0; x < t.columns; x += QuadChunk)
-                    _mm_prefetch(reinterpret_cast<const char*>(ahead[k] + x), _MM_HINT_T0);
     }
 }
 
