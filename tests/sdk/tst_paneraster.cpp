@@ -161,6 +161,8 @@ void TestPaneRaster::reducesByArea_data() {
         << 258.0 / 4096 << QPointF(1.5, 0.25) << QSize(4096, 2160) << 8 << QRect();
     QTest::newRow("binarized, 4096x2160, in bands on threads")
         << 0.07 << QPointF() << QSize(4096, 2160) << 1 << QRect();
+    QTest::newRow("1/6, a last pane column of one page column")
+        << 1.0 / 6 << QPointF() << QSize(247, 61) << 8 << QRect();
     QTest::newRow("0.75, binarized") << 0.75 << QPointF() << QSize(37, 23) << 1 << QRect();
     QTest::newRow("0.15, binarized, seven rows a pane row")
         << 0.15 << QPointF(0.5, 2.25) << QSize(203, 97) << 1 << QRect();
