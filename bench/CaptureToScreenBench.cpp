@@ -151,7 +151,7 @@ Row fullViewRow(bool quick) {
                            "kernels %4); the same view at zoom 1 %5 ms")
                 .arg(spreadMs(c.ours.cpuMs), spreadMs(c.other.cpuMs))
                 .arg(reduction.median, 0, 'f', 3)
-                .arg(QLatin1String(yol::kernelForms().front().name))
+                .arg(QLatin1String(rasters[0].reductionForm()))
                 .arg(atOne.cpuMs.median, 0, 'f', 3)};
 }
 

@@ -151,7 +151,7 @@ Row reductionRow(QSize page, QSize pane, bool quick) {
                 .arg(page.height())
                 .arg(pane.width())
                 .arg(pane.height())
-                .arg(QLatin1String(yol::kernelForms().front().name)),
+                .arg(QLatin1String(ours[0].reductionForm())),
             msText(p.ours),
             msText(p.other),
             QString::number(p.ours.median / p.other.median, 'f', 2),

@@ -38,6 +38,12 @@ public:
     // same request then only waits for it. Any other request waits for it first.
     void prepare(const QImage& page, double zoom, QPointF origin, const QRect& part);
 
+    // The name of the kernels the last reduction ran: the fours of columns' form or the per-column
+    // one (for the benchmark's rows).
+    const char* reductionForm() const {
+        return m_byQuads ? quadForms().front().name : kernelForms().front().name;
+    }
+
     PaneRaster() = default;
     PaneRaster(const PaneRaster&) = delete;
     PaneRaster& operator=(const PaneRaster&) = delete;
