@@ -192,15 +192,17 @@ int PaneRaster::setUpReduction(const QImage& page, double zoom, QPointF origin, 
     // A page far larger than the caches takes its memory's time to read: bands of pane rows on
     // threads of their own read it together. Smaller ones cost less on one thread than the
     // hand-offs would.
-    // The fours of columns where this processor has a form faster than the per-column one.
+    const double read = double(m_tapsX.end - m_tapsX.begin) * (m_tapsY.end - m_tapsY.begin);
+    const int bands = read < BandPixels ? 1 : std::clamp(bandThreads(), 1, part.height());
+    // Fours of columns where this processor has a form for them and the page is read from the
+    // caches, whose speed the per-column form's arithmetic keeps it from; the bands of a page
+    // read from memory take the memory's time either way (measured: no faster by fours).
     m_byQuads = false;
-    if (page.format() == QImage::Format_Grayscale8 && quadForms().size() > 1) {
+    if (bands == 1 && page.format() == QImage::Format_Grayscale8 && quadForms().size() > 1) {
         quadTaps(origin.x(), origin.y(), zoom, part.left(), part.left() + part.width(), part.top(),
                  part.top() + part.height(), page.width(), page.height(), m_quad);
         m_byQuads = m_quad.usable;
     }
-    const double read = double(m_tapsX.end - m_tapsX.begin) * (m_tapsY.end - m_tapsY.begin);
-    const int bands = read < BandPixels ? 1 : std::clamp(bandThreads(), 1, part.height());
     if (int(m_bands.size()) < bands)
         m_bands.resize(size_t(bands));
     return bands;

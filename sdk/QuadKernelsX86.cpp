@@ -110,7 +110,9 @@ YOL_VNNI void sumQuads(const uint8_t* const* rows, const uint16_t* weights, int 
                        const uint8_t* const* ahead, int aheadCount, const QuadTaps& t,
                        QuadWork& work) {
     constexpr int Side = 4;
-    const int group = rowsAtOnce(rows, count) == 1 ? 1 : PassMost;
+    // Rows a multiple of 4 KiB apart contend for cache sets: eight at a time measured fastest
+    // there (one at a time stores and reloads each quad's sums at every row).
+    const int group = rowsAtOnce(rows, count) == 1 ? 8 : PassMost;
     uint32_t* owner = work.owner.data();
     // One quad before the first, which passes nothing on.
     uint32_t* next = work.next.data() + 1;
