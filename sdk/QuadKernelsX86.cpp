@@ -18,7 +18,7 @@ namespace {
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#define YOL_VNNI __attribute__((target("avx512f,avx512bw,avx512vnni,popcnt,sse4.1")))
+#define YOL_VNNI __attribute__((target("avx512f,avx512bw,avx512vnni,popcnt")))
 
 // The page columns of chunk c that lie on the page.
 YOL_VNNI __mmask64 columnsOf(const QuadTaps& t, int c) {

@@ -1,8 +1,8 @@
 // The area average by sums of four page columns at a time: each page row's levels are multiplied
-// by their columns' weights and summed in fours by one instruction, so that a page is read about
-// as fast as it can be read at all. Exact integer sums; used where a page is shrunk so far that
-// each four columns lie under at most two pane columns, and where the weights' rounding keeps
-// every pane pixel within half a level of the exact average.
+// by their columns' weights and summed in fours by one instruction, about a third of the work of
+// the per-column form (PixelKernels.h) on pages the caches hold. Exact integer sums; used where a
+// page is shrunk so far that each four columns lie under at most two pane columns, and where the
+// weights' rounding keeps every pane pixel within half a level of the exact average.
 #pragma once
 
 #include <cstddef>
