@@ -63,6 +63,7 @@ YOL_VNNI void sumChunks(const PassRows& p, const QuadTaps& t, int c, bool first,
                         uint32_t* next) {
     __mmask64 on[N];
     __m512i wOwner[N], wNext[N], o[N], n[N];
+    const __m128i shift = _mm_cvtsi32_si128(t.rowShift);
 #pragma GCC unroll 8
     for (int i = 0; i < N; ++i) {
         on[i] = columnsOf(t, c + i);
@@ -79,8 +80,8 @@ YOL_VNNI void sumChunks(const PassRows& p, const QuadTaps& t, int c, bool first,
         }
 #pragma GCC unroll 8
     for (int i = 0; i < N; ++i) {
-        o[i] = _mm512_slli_epi32(o[i], t.rowShift);
-        n[i] = _mm512_slli_epi32(n[i], t.rowShift);
+        o[i] = _mm512_sll_epi32(o[i], shift);
+        n[i] = _mm512_sll_epi32(n[i], shift);
     }
     const __m512i zero = _mm512_setzero_si512();
     for (int k = 0; k < p.parts; ++k) {
@@ -144,6 +145,19 @@ YOL_VNNI void sumQuads(const uint8_t* const* rows, const uint16_t* weights, int 
     }
 }
 
+// Step `Step` on of a pane column's sums in chunk c: each quad's sum adds that of the quad 2^Step
+// before it where that is of the same pane column. The shift is a constant each step, as the
+// instruction needs, also in builds without optimization.
+template <int Step, int Steps>
+YOL_VNNI inline void joinSteps(__m512i& s, __m512i* before, const QuadTaps& t, int c) {
+    if constexpr (Step < Steps) {
+        const __m512i earlier = _mm512_alignr_epi32(s, before[Step], 16 - (1 << Step));
+        before[Step] = s;
+        s = _mm512_mask_add_epi32(s, t.joins[size_t(Step * t.chunks + c)], s, earlier);
+        joinSteps<Step + 1, Steps>(s, before, t, c);
+    }
+}
+
 // Each pane column's sum from its quads', in `Steps` steps of adding the sum of the quad 2^s
 // before where that is of the same pane column; then its level and pixel.
 template <int Steps>
@@ -157,12 +171,7 @@ YOL_VNNI void finishRow(const QuadTaps& t, float rowScale, QuadWork& work, uint3
         // A quad's own sums and those its predecessor passes on.
         __m512i s = _mm512_add_epi32(_mm512_loadu_si512(work.owner.data() + 16 * c),
                                      _mm512_loadu_si512(work.next.data() + 16 * c));
-#pragma GCC unroll 4
-        for (int step = 0; step < Steps; ++step) {
-            const __m512i earlier = _mm512_alignr_epi32(s, before[step], 16 - (1 << step));
-            before[step] = s;
-            s = _mm512_mask_add_epi32(s, t.joins[size_t(step * t.chunks + c)], s, earlier);
-        }
+        joinSteps<0, Steps>(s, before, t, c);
         const __mmask16 ends = t.ends[size_t(c)];
         _mm512_storeu_si512(at, _mm512_maskz_compress_epi32(ends, s));
         at += _mm_popcnt_u32(ends);
