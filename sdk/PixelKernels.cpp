@@ -10,16 +10,6 @@
 namespace yol {
 namespace {
 
-constexpr uint32_t Opaque = 0xFF000000u;
-// A weighted row's levels carry 7 bits of fraction; times weights that add up to WeightOne
-// (about 2^15), a sum carries 22.
-constexpr int Fraction = 22;
-constexpr int Half = 1 << (Fraction - 1);
-
-uint32_t greyPixel(uint32_t level) {
-    return Opaque | level * 0x010101u;
-}
-
 // Eight levels, 0 or 255, for each value of a byte of a binarized row.
 struct MonoTable {
     uint8_t levels[256][8];
@@ -29,20 +19,6 @@ struct MonoTable {
                 levels[b][i] = (b >> (7 - i)) & 1 ? 255 : 0;
     }
 };
-
-// The source pixels [s0, s1) that output pixel p covers some of, and its stretch [b0, b1).
-struct Cover {
-    double b0, b1;
-    int s0, s1;
-};
-
-Cover coverOf(double origin, double zoom, int p, int length) {
-    const double b0 = std::max(0.0, origin + p / zoom);
-    const double b1 = std::min(double(length), origin + (p + 1) / zoom);
-    const int s0 = std::clamp(int(std::floor(b0)), 0, length - 1);
-    const int s1 = std::clamp(int(std::ceil(b1)), s0 + 1, length);
-    return {b0, b1, s0, s1};
-}
 
 void addTaps(const Cover& c, AreaTaps& taps) {
     const size_t at = taps.weights.size();
@@ -54,7 +30,7 @@ void addTaps(const Cover& c, AreaTaps& taps) {
     double covered = 0;
     int given = 0;
     for (int s = c.s0; s < c.s1; ++s) {
-        covered += std::min(s + 1.0, c.b1) - std::max(double(s), c.b0);
+        covered += shareOf(s, c);
         const int upTo = s + 1 == c.s1 || total <= 0
                              ? WeightOne
                              : std::min(WeightOne, int(std::lround(covered / total * WeightOne)));
@@ -65,10 +41,22 @@ void addTaps(const Cover& c, AreaTaps& taps) {
 }
 
 int reduced(int sum) {
-    return (sum + Half) >> Fraction;
+    return (sum + SumHalf) >> SumFraction;
 }
 
 }  // namespace
+
+Cover coverOf(double origin, double zoom, int p, int length) {
+    const double b0 = std::max(0.0, origin + p / zoom);
+    const double b1 = std::min(double(length), origin + (p + 1) / zoom);
+    const int s0 = std::clamp(int(std::floor(b0)), 0, length - 1);
+    const int s1 = std::clamp(int(std::ceil(b1)), s0 + 1, length);
+    return {b0, b1, s0, s1};
+}
+
+double shareOf(int s, const Cover& c) {
+    return std::max(0.0, std::min(s + 1.0, c.b1) - std::max(double(s), c.b0));
+}
 
 void areaTaps(double origin, double zoom, int p0, int p1, int length, AreaTaps& taps) {
     if (taps.zoom > 0 && origin == taps.origin && zoom == taps.zoom && p0 == taps.p0 &&

@@ -11,13 +11,6 @@
 namespace yol {
 namespace {
 
-constexpr int Fraction = 22;  // as the portable form: see PixelKernels.cpp
-constexpr int Half = 1 << (Fraction - 1);
-
-uint32_t greyPixel(uint32_t level) {
-    return 0xFF000000u | level * 0x010101u;
-}
-
 // ---- SSE2 ----
 
 void greyToRgb32Sse2(const uint8_t* src, uint32_t* dst, int n) {
@@ -69,7 +62,7 @@ void reduceRowSse2(const uint16_t* acc, int base, const AreaTaps& taps, uint32_t
                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
         sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
         sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-        dst[i] = greyPixel(uint32_t((_mm_cvtsi128_si32(sum) + Half) >> Fraction));
+        dst[i] = greyPixel(uint32_t((_mm_cvtsi128_si32(sum) + SumHalf) >> SumFraction));
     }
 }
 
@@ -154,7 +147,7 @@ __attribute__((target("avx2"))) void reduceRowAvx2(const uint16_t* acc, int base
     const int width = taps.width;
     const int16_t* w = taps.weights.data();
     const int* first = taps.first.data();
-    const __m256i half = _mm256_set1_epi32(Half);
+    const __m256i half = _mm256_set1_epi32(SumHalf);
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i spread = _mm256_set1_epi32(0x010101);
     // Lane l of the sums holds outputs l, 2 + l, 4 + l, 6 + l: put back in order.
@@ -167,7 +160,7 @@ __attribute__((target("avx2"))) void reduceRowAvx2(const uint16_t* acc, int base
         const __m256i s2 = tapPairs(a + first[i + 4], a + first[i + 5], w + 4 * width, width);
         const __m256i s3 = tapPairs(a + first[i + 6], a + first[i + 7], w + 6 * width, width);
         __m256i sum = _mm256_hadd_epi32(_mm256_hadd_epi32(s0, s1), _mm256_hadd_epi32(s2, s3));
-        sum = _mm256_srli_epi32(_mm256_add_epi32(sum, half), Fraction);
+        sum = _mm256_srli_epi32(_mm256_add_epi32(sum, half), SumFraction);
         sum = _mm256_permutevar8x32_epi32(sum, order);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_mullo_epi32(sum, spread), opaque));
@@ -277,7 +270,7 @@ __attribute__((target("avx512f,avx512bw"))) void reduceRowAvx512Blocks(const uin
                                                                        uint32_t* dst) {
     constexpr int Outputs = 16 / Blocks;
     static constexpr auto Order = blockOrder<Blocks>();
-    const __m512i half = _mm512_set1_epi32(Half);
+    const __m512i half = _mm512_set1_epi32(SumHalf);
     const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
     const __m512i spread = _mm512_set1_epi32(0x010101);
     const uint16_t* a = acc - base;
@@ -300,7 +293,7 @@ __attribute__((target("avx512f,avx512bw"))) void reduceRowAvx512Blocks(const uin
         for (int b = 0; b < Blocks; ++b)
             sum = _mm512_add_epi32(
                 sum, _mm512_permutexvar_epi32(_mm512_loadu_si512(Order[size_t(b)].data()), chunks));
-        sum = _mm512_srli_epi32(_mm512_add_epi32(sum, half), Fraction);
+        sum = _mm512_srli_epi32(_mm512_add_epi32(sum, half), SumFraction);
         const __m512i pixels = _mm512_or_si512(_mm512_mullo_epi32(sum, spread), opaque);
         _mm512_mask_storeu_epi32(dst + i, __mmask16((1u << Outputs) - 1), pixels);
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PixelKernelForms.h"
+
 namespace yol {
 namespace {
 
@@ -18,25 +20,6 @@ constexpr uint64_t SumLimit = uint64_t(1) << 32;
 // The most steps that sum a pane column's quads: sixteen quads, 64 page columns.
 constexpr int MostSteps = 4;
 
-// The stretch [b0, b1) of the page under pane pixel p along one axis, cut to the page, and the
-// page pixels [s0, s1) it covers some of.
-struct Stretch {
-    double b0, b1;
-    int s0, s1;
-};
-
-Stretch stretchOf(double origin, double zoom, int p, int length) {
-    const double b0 = std::max(0.0, origin + p / zoom);
-    const double b1 = std::min(double(length), origin + (p + 1) / zoom);
-    const int s0 = std::clamp(int(std::floor(b0)), 0, length - 1);
-    const int s1 = std::clamp(int(std::ceil(b1)), s0 + 1, length);
-    return {b0, b1, s0, s1};
-}
-
-double share(int s, const Stretch& c) {
-    return std::max(0.0, std::min(s + 1.0, c.b1) - std::max(double(s), c.b0));
-}
-
 // Up to two pane columns that a page column lies under, the first one's weight and the second's.
 struct Column {
     int first = -1, second = -1;
@@ -50,11 +33,11 @@ bool columnWeights(double origin, double zoom, QuadTaps& t, std::vector<Column>&
     columns.assign(size_t(t.columns), Column());
     t.columnScale.assign(size_t(t.outputs) + 16, 0.0f);
     for (int j = 0; j < t.outputs; ++j) {
-        const Stretch c = stretchOf(origin, zoom, t.x0 + j, t.width);
+        const Cover c = coverOf(origin, zoom, t.x0 + j, t.width);
         int sum = 0;
         double error = 0;
         for (int s = c.s0; s < c.s1; ++s) {
-            const double exact = share(s, c) * QuadWhole;
+            const double exact = shareOf(s, c) * QuadWhole;
             const int w = int(std::lround(exact));
             error += std::abs(w - exact);
             sum += w;
@@ -137,7 +120,7 @@ bool rowWeights(double origin, double zoom, uint64_t mostColumns, QuadTaps& t, d
         t.rowShift = shift;
         t.rowWidth = 0;
         for (int r = 0; r < rows; ++r) {
-            const Stretch c = stretchOf(origin, zoom, t.y0 + r, t.height);
+            const Cover c = coverOf(origin, zoom, t.y0 + r, t.height);
             t.rowWidth = std::max(t.rowWidth, c.s1 - c.s0);
         }
         t.firstRow.assign(size_t(rows), 0);
@@ -148,11 +131,11 @@ bool rowWeights(double origin, double zoom, uint64_t mostColumns, QuadTaps& t, d
         uint64_t most = 0;
         bool fits = true;
         for (int r = 0; r < rows && fits; ++r) {
-            const Stretch c = stretchOf(origin, zoom, t.y0 + r, t.height);
+            const Cover c = coverOf(origin, zoom, t.y0 + r, t.height);
             int sum = 0, first = -1, last = -1;
             double error = 0;
             for (int s = c.s0; s < c.s1; ++s) {
-                const double exact = share(s, c) * t.rowWhole();
+                const double exact = shareOf(s, c) * t.rowWhole();
                 const int w = int(std::lround(exact));
                 error += std::abs(w - exact);
                 if (w == 0)
@@ -178,10 +161,6 @@ bool rowWeights(double origin, double zoom, uint64_t mostColumns, QuadTaps& t, d
     return false;
 }
 
-uint32_t greyPixel(uint32_t level) {
-    return 0xFF000000u | level * 0x010101u;
-}
-
 }  // namespace
 
 void quadTaps(double originX, double originY, double zoom, int x0, int x1, int y0, int y1,
@@ -197,8 +176,8 @@ void quadTaps(double originX, double originY, double zoom, int x0, int x1, int y
     if (!(zoom > 0 && zoom < 1) || x1 <= x0 || y1 <= y0 || width <= 0 || height <= 0)
         return;
     t.outputs = x1 - x0;
-    t.begin = stretchOf(originX, zoom, x0, width).s0;
-    t.columns = stretchOf(originX, zoom, x1 - 1, width).s1 - t.begin;
+    t.begin = coverOf(originX, zoom, x0, width).s0;
+    t.columns = coverOf(originX, zoom, x1 - 1, width).s1 - t.begin;
     t.quads = (t.columns + 3) / 4 + 1;
     t.chunks = (t.quads + 15) / 16;
     std::vector<Column> columns;

@@ -80,13 +80,4 @@ struct QuadForm {
 // panes leave to the per-column reduction (PixelKernels.h) as no faster than it.
 const std::vector<QuadForm>& quadForms();
 
-namespace portable {
-void quadRow(const uint8_t* const* rows, const uint16_t* weights, int count,
-             const uint8_t* const* ahead, int aheadCount, const QuadTaps& taps, float rowScale,
-             QuadWork& work, uint32_t* dst);
-}  // namespace portable
-
-// The x86-64 forms this processor runs, the fastest first; none elsewhere.
-std::vector<QuadForm> x86QuadForms();
-
 }  // namespace yol
