@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "AlignedImage.h"
 #include "YolError.h"
 
 namespace {
@@ -50,7 +51,8 @@ void YolImage::setFrameInfo(int index, const yol::FrameInfo& info) {
 }
 
 QImage YolImage::blankPage() const {
-    QImage image(m_width, m_height, formatFor(m_bits));
+    // The pane's kernels read the page in 64-byte pieces: on a line each, they read no line twice.
+    QImage image = yol::alignedImage(m_width, m_height, formatFor(m_bits));
     if (image.isNull())
         throw YolError(yol::err::ImageTooLarge);
     if (m_bits == 1)

@@ -1,6 +1,8 @@
-// Image pages: page count and index ranges, and frames that panes hold while the board captures on.
+// Image pages: page count and index ranges, frames that panes hold while the board captures on, and
+// where the pages start.
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "ErrorCode.h"
@@ -30,6 +32,8 @@ private slots:
     void pageIndexRange_data();
     void pageIndexRange();
     void paneKeepsItsFrameWhileBoardCapturesOn();
+    void pagesStartOnACacheLine_data();
+    void pagesStartOnACacheLine();
 };
 
 void TestImagePages::pageCountRange_data() {
@@ -108,6 +112,36 @@ void TestImagePages::paneKeepsItsFrameWhileBoardCapturesOn() {
     board.Grab(image);
     QCOMPARE(panes[0].shownImage().constScanLine(0)[0], rampOrigin(1, 6));
     QCOMPARE(panes[1].shownImage(), held[1]);
+}
+
+void TestImagePages::pagesStartOnACacheLine_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("2048 x 1536, 8 bits") << 2048 << 1536 << 8;
+    QTest::newRow("641 x 479, 8 bits") << 641 << 479 << 8;
+    QTest::newRow("641 x 3, 1 bit") << 641 << 3 << 1;
+}
+
+void TestImagePages::pagesStartOnACacheLine() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bits);
+    YolImage image;
+    image.PageCount(1);
+    image.setup(width, height, bits, nullptr);
+    // The page the board writes next while a pane holds this one is a new one, made the same way.
+    const QImage held = image.page(0);
+    const QImage& next = image.writablePage(0);
+    QVERIFY(next.constBits() != held.constBits());
+    const QImage qtOwn(width, height, held.format());
+    for (const QImage* page : {&held, &next}) {
+        QCOMPARE(reinterpret_cast<quintptr>(page->constBits()) % 64, quintptr(0));
+        QCOMPARE(page->size(), QSize(width, height));
+        QCOMPARE(page->bytesPerLine(), qtOwn.bytesPerLine());
+        const uchar* bytes = page->constBits();
+        QVERIFY(std::all_of(bytes, bytes + page->sizeInBytes(), [](uchar b) { return b == 0; }));
+    }
 }
 
 QTEST_MAIN(TestImagePages)
