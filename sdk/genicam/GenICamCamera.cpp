@@ -234,7 +234,8 @@ int32_t Camera::startStream(int width, int height) {
     m_buffers =
         std::max(4, std::min<int>(m_buffers, int(BufferMemory / std::max<guint>(1, payload))));
     for (int i = 0; i < m_buffers; ++i)
-        arv_stream_push_buffer(m_stream, newFrameBuffer(payload));
+        if (ArvBuffer* buffer = newFrameBuffer(payload))
+            arv_stream_push_buffer(m_stream, buffer);
     return startAcquisition();
 }
 

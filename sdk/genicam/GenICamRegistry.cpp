@@ -1,10 +1,14 @@
 // The held cameras and the counts of frame buffers and skipped frames; see GenICamRegistry.h.
 #include "GenICamRegistry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+
+#include "AlignedImage.h"
 
 namespace yol::genicam {
 namespace {
@@ -34,9 +38,11 @@ std::atomic<int64_t> skipped{0};
 std::atomic<int> openedDevices{0};
 
 // Runs when Aravis finalizes a buffer, on whichever thread drops the last reference. Aravis calls
-// it only for non-null user data, so the counter itself is the buffer's user data.
-void frameBufferFreed(gpointer counter) {
-    static_cast<std::atomic<int>*>(counter)->fetch_sub(1);
+// it only for non-null user data, and frees no memory it was handed, so the buffer's own pixels
+// are its user data.
+void frameBufferFreed(gpointer pixels) {
+    std::free(pixels);
+    frameBuffers.fetch_sub(1);
 }
 
 }  // namespace
@@ -97,9 +103,17 @@ ArvDevice* heldDevice(const std::string& key) {
 }
 
 ArvBuffer* newFrameBuffer(std::size_t size) {
-    ArvBuffer* buffer = arv_buffer_new_full(size, nullptr, &frameBuffers, frameBufferFreed);
-    if (buffer)
-        frameBuffers.fetch_add(1);
+    // A frame backs a page without a copy, and the pane's kernels read pages in 64-byte pieces:
+    // starting on a cache line, they read no line twice.
+    const std::size_t whole =
+        (std::max<std::size_t>(size, 1) + yol::CacheLine - 1) / yol::CacheLine * yol::CacheLine;
+    void* pixels = std::aligned_alloc(yol::CacheLine, whole);
+    if (!pixels)
+        return nullptr;
+    frameBuffers.fetch_add(1);
+    ArvBuffer* buffer = arv_buffer_new_full(size, pixels, pixels, frameBufferFreed);
+    if (!buffer)
+        frameBufferFreed(pixels);
     return buffer;
 }
 

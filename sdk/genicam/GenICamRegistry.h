@@ -27,7 +27,8 @@ void releaseCamera(const std::string& key, uint64_t token);
 // The device of a held camera (owned by its channel), or null.
 ArvDevice* heldDevice(const std::string& key);
 
-// A frame buffer of `size` bytes that is counted until it is freed.
+// A frame buffer of `size` bytes, starting on a cache line, that is counted until it is freed;
+// null where the memory cannot be had.
 ArvBuffer* newFrameBuffer(std::size_t size);
 // Frame buffers allocated and not yet freed, over all cameras.
 int liveFrameBuffers();

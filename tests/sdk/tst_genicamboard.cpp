@@ -550,6 +550,8 @@ void TestGenICamBoard::pagesCarryTheirFrames() {
             const auto slack = std::chrono::milliseconds(50);
             QVERIFY(std::chrono::nanoseconds(info.startNs) >= began - slack);
             QVERIFY(std::chrono::nanoseconds(info.startNs) <= ended + slack);
+            // A frame lent as the page starts on a cache line, as the pages the board fills do.
+            QCOMPARE(reinterpret_cast<quintptr>(rig.page(k).constBits()) % 64, quintptr(0));
         }
     }
     QCOMPARE(rig.boards[0]->streamCounts(0).incompleteFrames, uint64_t(0));
