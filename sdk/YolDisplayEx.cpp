@@ -139,10 +139,24 @@ void YolDisplayEx::ShowImage(YolImage& image) {
     m_shownFrame = image.frameInfo(image.PageIndex());
     // A large page's reduction starts now, on threads of its own, and runs beside the other
     // panes' and the rest of the tick; the paint then only waits for it.
+    const QRect shown = yol::shownPixels(m_shown.size(), m_zoom, m_origin, size());
     if (isVisible() && !window()->isMinimized() && devicePixelRatioF() == 1)
-        m_raster.prepare(m_shown, m_zoom, m_origin,
-                         yol::shownPixels(m_shown.size(), m_zoom, m_origin, size()));
-    update();
+        m_raster.prepare(m_shown, m_zoom, m_origin, shown);
+    updateForFrame(shown);
+}
+
+void YolDisplayEx::updateForFrame(const QRect& shown) {
+    // A frame changes only the pane pixels it covers and those the one before covered: the
+    // background around a page smaller than the pane stays as painted, and is neither painted nor
+    // sent to the screen again. The A-scope's trace crosses it, and settings changed since the last
+    // paint are the whole pane's, so those repaint all of it.
+    const bool settled = m_aScope == 0 && m_paintedAScope == 0 && m_zoom == m_paintedZoom &&
+                         m_origin == m_paintedOrigin;
+    if (settled)
+        update(shown | m_frameArea);
+    else
+        update();
+    m_frameArea = shown;
 }
 
 void YolDisplayEx::paintEvent(QPaintEvent* event) {

@@ -82,6 +82,7 @@ private:
     void drawRecordingMark(QPainter& painter) const;
     double shownPaneWidth() const;  // pane pixels from the left edge to the image's right edge
     void followSettingsEverywhere(const QRegion& painted);
+    void updateForFrame(const QRect& shown);
 
     QImage m_shown;
     yol::FrameInfo m_shownFrame;
@@ -96,4 +97,5 @@ private:
     double m_paintedZoom = 1.0;
     int32_t m_paintedAScope = 0;
     QPointF m_paintedOrigin;
+    QRect m_frameArea;  // the pane pixels the last frame shown covers
 };

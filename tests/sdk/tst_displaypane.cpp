@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "ErrorCode.h"
 #include "PaneRaster.h"
@@ -65,6 +67,7 @@ private slots:
     void averagesBelowOne_data();
     void averagesBelowOne();
     void largePageReducedAhead();
+    void framesRepaintWhatTheyChange();
     void drawsGreenTrace_data();
     void drawsGreenTrace();
     void aScopeTrace_data();
@@ -251,6 +254,51 @@ void TestDisplayPane::largePageReducedAhead() {
     pane.Zoom(0.05);
     QCOMPARE(grabbed(pane), expected(image.page(0), 0.05));
     QVERIFY(image.page(0) != first);
+}
+
+void TestDisplayPane::framesRepaintWhatTheyChange() {
+    // A frame repaints the pane pixels it and the frame before cover, and the whole pane where the
+    // A-scope is or was on or a setting changed; the screen then holds what a whole repaint draws.
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                region = static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    YolImage image;
+    const auto level = [](int, int x, int y) { return (x * 7 + y * 3) % 256; };
+    fill(image, 1, QSize(400, 300), 8, level);
+    YolDisplayEx pane;
+    pane.resize(220, 200);
+    pane.Zoom(0.5);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.installEventFilter(&painted);
+    const auto frame = [&] {
+        painted.region = {};
+        pane.ShowImage(image);
+        QCoreApplication::sendPostedEvents(pane.window(), QEvent::UpdateRequest);
+        return painted.region;
+    };
+    const QRegion whole(pane.rect());
+    QCOMPARE(frame(), QRegion(0, 0, 200, 150));
+    QCOMPARE(frame(), QRegion(0, 0, 200, 150));
+    fill(image, 1, QSize(200, 100), 8, level);
+    QCOMPARE(frame(), QRegion(0, 0, 200, 150));
+    QCOMPARE(frame(), QRegion(0, 0, 100, 50));
+    pane.AScope(1);
+    QCOMPARE(frame(), whole);
+    QCOMPARE(frame(), whole);
+    pane.AScope(0);
+    QCOMPARE(frame(), whole);
+    QCOMPARE(frame(), QRegion(0, 0, 100, 50));
+    pane.Zoom(0.25);
+    QCOMPARE(frame(), whole);
+    QCOMPARE(frame(), QRegion(0, 0, 50, 25));
+    const QImage screen = pane.screen()->grabWindow(pane.winId()).toImage();
+    QCOMPARE(screen.convertToFormat(QImage::Format_RGB32), grabbed(pane));
 }
 
 void TestDisplayPane::drawsGreenTrace_data() {
