@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "AlignedImage.h"
+
 namespace yol {
 namespace {
 
@@ -20,7 +22,6 @@ constexpr double BandPixels = 8e6;
 // columns: a multiple of the widest vector form's 64 columns, so that only a row's end is left to
 // the narrower forms.
 constexpr int AheadStretch = 512;
-constexpr int CacheLine = 64;
 
 int bandThreads() {
     static const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
