@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -110,6 +111,9 @@ ArvBuffer* newFrameBuffer(std::size_t size) {
     void* pixels = std::aligned_alloc(yol::CacheLine, whole);
     if (!pixels)
         return nullptr;
+    // Written once now, so that its pages are mapped before the stream's thread first fills it:
+    // faulting them in there, a page at a time while packets arrive, stalls the receive.
+    std::memset(pixels, 0, whole);
     frameBuffers.fetch_add(1);
     ArvBuffer* buffer = arv_buffer_new_full(size, pixels, pixels, frameBufferFreed);
     if (!buffer)
