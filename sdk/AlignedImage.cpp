@@ -13,16 +13,22 @@ void freePixels(void* pixels) {
 
 }  // namespace
 
+void* cacheLineAlloc(std::size_t bytes) {
+    // aligned_alloc takes only whole multiples of the alignment.
+    const std::size_t lines = bytes / CacheLine + (bytes % CacheLine != 0 || bytes == 0);
+    if (lines > std::numeric_limits<std::size_t>::max() / CacheLine)
+        return nullptr;
+    return std::aligned_alloc(CacheLine, lines * CacheLine);
+}
+
 QImage alignedImage(int width, int height, QImage::Format format) {
     if (width <= 0 || height <= 0)
         return {};
     const int bits = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype stride = (qsizetype(width) * bits + 31) / 32 * 4;
-    if (qsizetype(height) > (std::numeric_limits<qsizetype>::max() - CacheLine) / stride)
+    if (qsizetype(height) > std::numeric_limits<qsizetype>::max() / stride)
         return {};
-    // aligned_alloc takes only whole multiples of the alignment.
-    const qsizetype bytes = (stride * height + CacheLine - 1) / CacheLine * CacheLine;
-    auto* pixels = static_cast<uchar*>(std::aligned_alloc(CacheLine, size_t(bytes)));
+    auto* pixels = static_cast<uchar*>(cacheLineAlloc(std::size_t(stride * height)));
     if (!pixels)
         return {};
     QImage image(pixels, width, height, stride, format, freePixels, pixels);

@@ -1,7 +1,6 @@
 // The held cameras and the counts of frame buffers and skipped frames; see GenICamRegistry.h.
 #include "GenICamRegistry.h"
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -106,14 +105,12 @@ ArvDevice* heldDevice(const std::string& key) {
 ArvBuffer* newFrameBuffer(std::size_t size) {
     // A frame backs a page without a copy, and the pane's kernels read pages in 64-byte pieces:
     // starting on a cache line, they read no line twice.
-    const std::size_t whole =
-        (std::max<std::size_t>(size, 1) + yol::CacheLine - 1) / yol::CacheLine * yol::CacheLine;
-    void* pixels = std::aligned_alloc(yol::CacheLine, whole);
+    void* pixels = yol::cacheLineAlloc(size);
     if (!pixels)
         return nullptr;
     // Written once now, so that its pages are mapped before the stream's thread first fills it:
     // faulting them in there, a page at a time while packets arrive, stalls the receive.
-    std::memset(pixels, 0, whole);
+    std::memset(pixels, 0, size);
     frameBuffers.fetch_add(1);
     ArvBuffer* buffer = arv_buffer_new_full(size, pixels, pixels, frameBufferFreed);
     if (!buffer)
