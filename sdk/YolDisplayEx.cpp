@@ -137,9 +137,9 @@ void YolDisplayEx::ShowImage(YolImage& image) {
     // A shallow copy: the board writes its next frame elsewhere while this one is shown.
     m_shown = image.selectedPage();
     m_shownFrame = image.frameInfo(image.PageIndex());
+    const QRect shown = yol::shownPixels(m_shown.size(), m_zoom, m_origin, size());
     // A large page's reduction starts now, on threads of its own, and runs beside the other
     // panes' and the rest of the tick; the paint then only waits for it.
-    const QRect shown = yol::shownPixels(m_shown.size(), m_zoom, m_origin, size());
     if (isVisible() && !window()->isMinimized() && devicePixelRatioF() == 1)
         m_raster.prepare(m_shown, m_zoom, m_origin, shown);
     updateForFrame(shown);
