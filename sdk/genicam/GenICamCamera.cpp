@@ -18,8 +18,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Waits are cut into slices so that an aborted capture ends early.
-constexpr auto WaitSlice = milliseconds(20);
+// Waits are cut into slices so that an aborted capture ends early; a slice longer than a frame at
+// the usual rates spares the thread a wake-up each frame.
+constexpr auto WaitSlice = milliseconds(50);
 // A camera silent this long during a capture is asked whether it still answers.
 constexpr auto SilenceBeforeProbe = milliseconds(300);
 // Buffers: enough for the frames of this long at the camera's rate (those Aravis holds while

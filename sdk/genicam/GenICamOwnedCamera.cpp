@@ -280,10 +280,11 @@ void OwnedCamera::endCapture() {
         m_shared->heldLent = false;
     }
     m_shared->generation.fetch_add(1);
+    // Whatever the owner thread runs next, a capture above all, runs after this.
     if (held && lent)
-        m_thread->post([shared = m_shared, buffer] { shared->camera.lendFrame(buffer); });
+        m_thread->postQuietly([shared = m_shared, buffer] { shared->camera.lendFrame(buffer); });
     else if (held)
-        m_thread->post([shared = m_shared] { shared->camera.returnFrame(); });
+        m_thread->postQuietly([shared = m_shared] { shared->camera.returnFrame(); });
 }
 
 QImage OwnedCamera::lendFrame() {

@@ -15,8 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often an idle thread runs its idle job.
-constexpr auto IdlePeriod = 20ms;
+// How often an idle thread runs its idle job: longer than a frame at the usual rates, so that a
+// thread that captures each frame is woken for the capture alone.
+constexpr auto IdlePeriod = 50ms;
 // How long the process's exit waits for cameras still being released (Aravis gives a camera that
 // stopped answering about 2.5 s of retries a command).
 constexpr auto ExitWait = 3s;
@@ -127,6 +128,11 @@ void OwnerThread::post(Job job) {
         m_queue->jobs.push_back(std::move(job));
     }
     m_queue->changed.notify_all();
+}
+
+void OwnerThread::postQuietly(Job job) {
+    std::lock_guard lock(m_queue->mutex);
+    m_queue->jobs.push_back(std::move(job));
 }
 
 std::thread::id OwnerThread::id() const {

@@ -22,6 +22,10 @@ public:
     OwnerThread& operator=(const OwnerThread&) = delete;
 
     void post(Job job);
+    // Queued like post(), but without waking the thread: the job runs before the next job posted,
+    // or at the thread's next idle moment. For book-keeping that nothing waits for, which would
+    // otherwise cost the thread a wake-up of its own each frame.
+    void postQuietly(Job job);
     std::thread::id id() const;
 
 private:

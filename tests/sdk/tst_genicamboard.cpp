@@ -255,6 +255,7 @@ private slots:
     void pagesCarryTheirFrames();
     void settingsDuringFreeRun();
     void callOffTheOwnerThreadIsCaught();
+    void quietJobsRunInTheirTurn();
     void binarizesLikeTheSimulatedRig_data();
     void binarizesLikeTheSimulatedRig();
     void noGrowthOverAThousandCaptures();
@@ -599,6 +600,32 @@ void TestGenICamBoard::callOffTheOwnerThreadIsCaught() {
     QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
     QVERIFY2(child.readAllStandardError().contains("probe called off its camera's owner thread"),
              "no message");
+}
+
+void TestGenICamBoard::quietJobsRunInTheirTurn() {
+    // A frame given back quietly must be back before the next capture, and back in the end even
+    // when no capture follows.
+    std::mutex mutex;
+    std::vector<int> ran;
+    auto job = [&](int k) {
+        return [&, k] {
+            std::lock_guard lock(mutex);
+            ran.push_back(k);
+        };
+    };
+    auto ranSoFar = [&] {
+        std::lock_guard lock(mutex);
+        return ran;
+    };
+    yol::genicam::OwnerThread thread({});
+    thread.postQuietly(job(1));
+    thread.postQuietly(job(2));
+    thread.post(job(3));
+    QTRY_COMPARE_WITH_TIMEOUT(ranSoFar().size(), size_t(3), 5000);
+    QCOMPARE(ranSoFar(), (std::vector<int>{1, 2, 3}));
+    thread.postQuietly(job(4));
+    QTRY_COMPARE_WITH_TIMEOUT(ranSoFar().size(), size_t(4), 5000);
+    QCOMPARE(ranSoFar().back(), 4);
 }
 
 void TestGenICamBoard::binarizesLikeTheSimulatedRig_data() {
