@@ -56,11 +56,47 @@ struct PassRows {
     int wholes = 0, parts = 0;
 };
 
+// Step `Step` on of a pane column's sums in chunk c: each quad's sum adds that of the quad 2^Step
+// before it where that is of the same pane column. The shift is a constant each step, as the
+// instruction needs, also in builds without optimization.
+template <int Step, int Steps>
+YOL_VNNI inline void joinSteps(__m512i& s, __m512i* before, const QuadTaps& t, int c) {
+    if constexpr (Step < Steps) {
+        const __m512i earlier = _mm512_alignr_epi32(s, before[Step], 16 - (1 << Step));
+        before[Step] = s;
+        s = _mm512_mask_add_epi32(s, t.joins[size_t(Step * t.chunks + c)], s, earlier);
+        joinSteps<Step + 1, Steps>(s, before, t, c);
+    }
+}
+
+// What the joining of a pane row's quads into pane columns carries from one chunk to the next:
+// each step's sums of the chunk before, and the sums its quads pass on to the next quad.
+template <int Steps>
+struct JoinCarry {
+    __m512i before[Steps + 1];
+    __m512i passed;
+};
+
+// Chunk c's pane column sums from its quads' own sums and those they pass on, stored from the
+// chunk's first pane column on.
+template <int Steps>
+YOL_VNNI inline void joinChunk(__m512i owner, __m512i next, const QuadTaps& t, int c,
+                               JoinCarry<Steps>& carry, uint32_t* sums) {
+    // Each quad takes what the quad before it passes on.
+    __m512i s = _mm512_add_epi32(owner, _mm512_alignr_epi32(next, carry.passed, 15));
+    carry.passed = next;
+    joinSteps<0, Steps>(s, carry.before, t, c);
+    const __mmask16 ends = t.ends[size_t(c)];
+    _mm512_storeu_si512(sums + t.endsBefore[size_t(c)], _mm512_maskz_compress_epi32(ends, s));
+}
+
 // Chunks c .. c + N - 1 of one pass: N chunks at a time, so that the dot products, each waiting
-// for the one before on its sum, run side by side.
-template <int N, bool Masked>
-YOL_VNNI void sumChunks(const PassRows& p, const QuadTaps& t, int c, bool first, uint32_t* owner,
-                        uint32_t* next) {
+// for the one before on its sum, run side by side. A pass over all of a pane row's page rows
+// (`Joined`) puts its quads' sums together into pane columns at once, while the next chunks'
+// levels are on their way; passes over some of them add to the quads' sums kept in `work`.
+template <int N, bool Masked, bool Joined, int Steps>
+YOL_VNNI void sumChunks(const PassRows& p, const QuadTaps& t, int c, bool first, QuadWork& work,
+                        JoinCarry<Steps>& carry) {
     __mmask64 on[N];
     __m512i wOwner[N], wNext[N], o[N], n[N];
     const __m128i shift = _mm_cvtsi32_si128(t.rowShift);
@@ -95,28 +131,66 @@ YOL_VNNI void sumChunks(const PassRows& p, const QuadTaps& t, int c, bool first,
     }
 #pragma GCC unroll 8
     for (int i = 0; i < N; ++i) {
-        uint32_t* to = owner + 16 * (c + i);
-        uint32_t* toNext = next + 16 * (c + i);
-        if (!first) {
-            o[i] = _mm512_add_epi32(o[i], _mm512_loadu_si512(to));
-            n[i] = _mm512_add_epi32(n[i], _mm512_loadu_si512(toNext));
+        if constexpr (Joined) {
+            joinChunk(o[i], n[i], t, c + i, carry, work.sums.data());
+        } else {
+            uint32_t* to = work.owner.data() + 16 * (c + i);
+            uint32_t* toNext = work.next.data() + 16 * (c + i);
+            if (!first) {
+                o[i] = _mm512_add_epi32(o[i], _mm512_loadu_si512(to));
+                n[i] = _mm512_add_epi32(n[i], _mm512_loadu_si512(toNext));
+            }
+            _mm512_storeu_si512(to, o[i]);
+            _mm512_storeu_si512(toNext, n[i]);
         }
-        _mm512_storeu_si512(to, o[i]);
-        _mm512_storeu_si512(toNext, n[i]);
     }
 }
 
-// Each quad's weighted sums over the page rows, into its own pane column and the next.
-YOL_VNNI void sumQuads(const uint8_t* const* rows, const uint16_t* weights, int count,
-                       const uint8_t* const* ahead, int aheadCount, const QuadTaps& t,
-                       QuadWork& work) {
+// One pass over the chunks: those wholly on the page four at a time, then the rest.
+template <bool Joined, int Steps>
+YOL_VNNI void sumPass(const PassRows& p, const uint8_t* const* ahead, int aheadCount,
+                      const QuadTaps& t, bool first, QuadWork& work) {
     constexpr int Side = 4;
+    JoinCarry<Steps> carry;
+    for (__m512i& b : carry.before)
+        b = _mm512_setzero_si512();
+    carry.passed = _mm512_setzero_si512();
+    const int whole = t.columns / QuadChunk;
+    int c = 0;
+    for (; c + Side <= whole; c += Side) {
+        sumChunks<Side, false, Joined>(p, t, c, first, work, carry);
+        if (first)
+            for (int k = 0; k < aheadCount; ++k)
+                for (int i = 0; i < Side; ++i)
+                    _mm_prefetch(reinterpret_cast<const char*>(ahead[k] + (c + i) * QuadChunk),
+                                 _MM_HINT_T0);
+    }
+    for (; c < whole; ++c)
+        sumChunks<1, false, Joined>(p, t, c, first, work, carry);
+    for (; c < t.chunks; ++c)
+        sumChunks<1, true, Joined>(p, t, c, first, work, carry);
+}
+
+// Each pane column's sum from the quads' sums that passes over some of the rows left in `work`.
+template <int Steps>
+YOL_VNNI void joinKept(const QuadTaps& t, QuadWork& work) {
+    JoinCarry<Steps> carry;
+    for (__m512i& b : carry.before)
+        b = _mm512_setzero_si512();
+    carry.passed = _mm512_setzero_si512();
+    for (int c = 0; c < t.chunks; ++c)
+        joinChunk(_mm512_loadu_si512(work.owner.data() + 16 * c),
+                  _mm512_loadu_si512(work.next.data() + 16 * c), t, c, carry, work.sums.data());
+}
+
+// Each pane column's weighted sum over the page rows, into work.sums.
+template <int Steps>
+YOL_VNNI void sumPaneColumns(const uint8_t* const* rows, const uint16_t* weights, int count,
+                             const uint8_t* const* ahead, int aheadCount, const QuadTaps& t,
+                             QuadWork& work) {
     // Rows a multiple of 4 KiB apart contend for cache sets: eight at a time measured fastest
     // there (one at a time stores and reloads each quad's sums at every row).
     const int group = rowsAtOnce(rows, count) == 1 ? 8 : PassMost;
-    uint32_t* owner = work.owner.data();
-    // One quad before the first, which passes nothing on.
-    uint32_t* next = work.next.data() + 1;
     for (int g = 0; g == 0 || g < count; g += group) {
         PassRows p;
         for (int k = g; k < std::min(count, g + group); ++k) {
@@ -127,55 +201,17 @@ YOL_VNNI void sumQuads(const uint8_t* const* rows, const uint16_t* weights, int 
                 p.partWeights[p.parts++] = weights[k];
             }
         }
-        // Chunks wholly on the page, then the rest.
-        const int whole = t.columns / QuadChunk;
-        int c = 0;
-        for (; c + Side <= whole; c += Side) {
-            sumChunks<Side, false>(p, t, c, g == 0, owner, next);
-            if (g == 0)
-                for (int k = 0; k < aheadCount; ++k)
-                    for (int i = 0; i < Side; ++i)
-                        _mm_prefetch(reinterpret_cast<const char*>(ahead[k] + (c + i) * QuadChunk),
-                                     _MM_HINT_T0);
+        if (count <= group) {
+            sumPass<true, Steps>(p, ahead, aheadCount, t, true, work);
+            return;
         }
-        for (; c < whole; ++c)
-            sumChunks<1, false>(p, t, c, g == 0, owner, next);
-        for (; c < t.chunks; ++c)
-            sumChunks<1, true>(p, t, c, g == 0, owner, next);
+        sumPass<false, Steps>(p, ahead, aheadCount, t, g == 0, work);
     }
+    joinKept<Steps>(t, work);
 }
 
-// Step `Step` on of a pane column's sums in chunk c: each quad's sum adds that of the quad 2^Step
-// before it where that is of the same pane column. The shift is a constant each step, as the
-// instruction needs, also in builds without optimization.
-template <int Step, int Steps>
-YOL_VNNI inline void joinSteps(__m512i& s, __m512i* before, const QuadTaps& t, int c) {
-    if constexpr (Step < Steps) {
-        const __m512i earlier = _mm512_alignr_epi32(s, before[Step], 16 - (1 << Step));
-        before[Step] = s;
-        s = _mm512_mask_add_epi32(s, t.joins[size_t(Step * t.chunks + c)], s, earlier);
-        joinSteps<Step + 1, Steps>(s, before, t, c);
-    }
-}
-
-// Each pane column's sum from its quads', in `Steps` steps of adding the sum of the quad 2^s
-// before where that is of the same pane column; then its level and pixel.
-template <int Steps>
-YOL_VNNI void finishRow(const QuadTaps& t, float rowScale, QuadWork& work, uint32_t* dst) {
-    uint32_t* at = work.sums.data();
-    // Each step's sums of the chunk before, whose last quads the next chunk's first ones add.
-    __m512i before[Steps + 1];
-    for (__m512i& b : before)
-        b = _mm512_setzero_si512();
-    for (int c = 0; c < t.chunks; ++c) {
-        // A quad's own sums and those its predecessor passes on.
-        __m512i s = _mm512_add_epi32(_mm512_loadu_si512(work.owner.data() + 16 * c),
-                                     _mm512_loadu_si512(work.next.data() + 16 * c));
-        joinSteps<0, Steps>(s, before, t, c);
-        const __mmask16 ends = t.ends[size_t(c)];
-        _mm512_storeu_si512(at, _mm512_maskz_compress_epi32(ends, s));
-        at += _mm_popcnt_u32(ends);
-    }
+// Each pane column's level from its sum, and its pixel.
+YOL_VNNI void finishRow(const QuadTaps& t, float rowScale, const QuadWork& work, uint32_t* dst) {
     const uint32_t* sums = work.sums.data();
     const __m512 row = _mm512_set1_ps(rowScale);
     const __m512i most = _mm512_set1_epi32(255);
@@ -199,22 +235,26 @@ YOL_VNNI void quadRowVnni(const uint8_t* const* rows, const uint16_t* weights, i
     // Room for the widest stores: a chunk's sixteen quads, and sixteen sums from the last pane
     // column's on.
     work.owner.resize(size_t(t.chunks) * 16);
-    work.next.resize(size_t(t.chunks) * 16 + 1);
-    work.next[0] = 0;
+    work.next.resize(size_t(t.chunks) * 16);
     work.sums.resize(size_t(t.outputs) + 32);
-    sumQuads(rows, weights, count, ahead, aheadCount, t, work);
     switch (t.steps) {
         case 0:
-            return finishRow<0>(t, rowScale, work, dst);
+            sumPaneColumns<0>(rows, weights, count, ahead, aheadCount, t, work);
+            break;
         case 1:
-            return finishRow<1>(t, rowScale, work, dst);
+            sumPaneColumns<1>(rows, weights, count, ahead, aheadCount, t, work);
+            break;
         case 2:
-            return finishRow<2>(t, rowScale, work, dst);
+            sumPaneColumns<2>(rows, weights, count, ahead, aheadCount, t, work);
+            break;
         case 3:
-            return finishRow<3>(t, rowScale, work, dst);
+            sumPaneColumns<3>(rows, weights, count, ahead, aheadCount, t, work);
+            break;
         default:
-            return finishRow<4>(t, rowScale, work, dst);
+            sumPaneColumns<4>(rows, weights, count, ahead, aheadCount, t, work);
+            break;
     }
+    finishRow(t, rowScale, work, dst);
 }
 
 #pragma GCC diagnostic pop

@@ -2,6 +2,7 @@
 #include "QuadReduction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "PixelKernelForms.h"
@@ -100,6 +101,10 @@ bool quadWeights(QuadTaps& t, const std::vector<Column>& columns) {
         if (last || step == 1)
             t.ends[size_t(q / 16)] |= uint16_t(1u << (q % 16));
     }
+    t.endsBefore.assign(size_t(t.chunks), 0);
+    for (int c = 1; c < t.chunks; ++c)
+        t.endsBefore[size_t(c)] =
+            t.endsBefore[size_t(c - 1)] + std::popcount(unsigned(t.ends[size_t(c - 1)]));
     for (t.steps = 0; (1 << t.steps) < longest; ++t.steps) {
     }
     if (t.steps > MostSteps)

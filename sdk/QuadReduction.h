@@ -30,6 +30,7 @@ struct QuadTaps {
     std::vector<int8_t> toOwner, toNext;  // chunks * QuadChunk
     // Bit k of chunk c: quad 16 c + k is the last of its pane column.
     std::vector<uint16_t> ends;
+    std::vector<int> endsBefore;  // pane columns that end in the chunks before chunk c
     // A pane column's quads are summed in `steps` steps, step s adding to each quad's sum that of
     // the quad 2^s before it: bit k of joins[s * chunks + c] says whether that quad is of the same
     // pane column as quad 16 c + k.
