@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 
+#include "AlignedImage.h"
 #include "PageRead.h"
 #include "PaneRaster.h"
 #include "PixelKernels.h"
@@ -17,11 +18,12 @@
 namespace bench {
 namespace {
 
-// Four pages whose neighbouring pixels differ, each unlike the others.
+// Four pages whose neighbouring pixels differ, each unlike the others, starting on a cache line as
+// the boards' pages do.
 std::array<QImage, 4> variedPages(QSize size) {
     std::array<QImage, 4> pages;
     for (int k = 0; k < 4; ++k) {
-        pages[k] = QImage(size, QImage::Format_Grayscale8);
+        pages[k] = yol::alignedImage(size.width(), size.height(), QImage::Format_Grayscale8);
         for (int y = 0; y < size.height(); ++y) {
             uchar* row = pages[k].scanLine(y);
             for (int x = 0; x < size.width(); ++x)
