@@ -171,7 +171,7 @@ YOL_VNNI void sumPass(const PassRows& p, const uint8_t* const* ahead, int aheadC
         sumChunks<1, true, Joined>(p, t, c, first, work, carry);
 }
 
-// Each pane column's sum from the quads' sums that passes over some of the rows left in `work`.
+// Each pane column's sum from the quads' sums kept in `work` by passes over some of the rows each.
 template <int Steps>
 YOL_VNNI void joinKept(const QuadTaps& t, QuadWork& work) {
     JoinCarry<Steps> carry;
