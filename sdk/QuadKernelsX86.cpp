@@ -77,6 +77,14 @@ struct JoinCarry {
     __m512i passed;
 };
 
+// A carry for a pane row's first chunk, before which nothing is summed.
+template <int Steps>
+YOL_VNNI void clear(JoinCarry<Steps>& carry) {
+    for (__m512i& b : carry.before)
+        b = _mm512_setzero_si512();
+    carry.passed = _mm512_setzero_si512();
+}
+
 // Chunk c's pane column sums from its quads' own sums and those they pass on, stored from the
 // chunk's first pane column on.
 template <int Steps>
@@ -152,9 +160,7 @@ YOL_VNNI void sumPass(const PassRows& p, const uint8_t* const* ahead, int aheadC
                       const QuadTaps& t, bool first, QuadWork& work) {
     constexpr int Side = 4;
     JoinCarry<Steps> carry;
-    for (__m512i& b : carry.before)
-        b = _mm512_setzero_si512();
-    carry.passed = _mm512_setzero_si512();
+    clear(carry);
     const int whole = t.columns / QuadChunk;
     int c = 0;
     for (; c + Side <= whole; c += Side) {
@@ -175,9 +181,7 @@ YOL_VNNI void sumPass(const PassRows& p, const uint8_t* const* ahead, int aheadC
 template <int Steps>
 YOL_VNNI void joinKept(const QuadTaps& t, QuadWork& work) {
     JoinCarry<Steps> carry;
-    for (__m512i& b : carry.before)
-        b = _mm512_setzero_si512();
-    carry.passed = _mm512_setzero_si512();
+    clear(carry);
     for (int c = 0; c < t.chunks; ++c)
         joinChunk(_mm512_loadu_si512(work.owner.data() + 16 * c),
                   _mm512_loadu_si512(work.next.data() + 16 * c), t, c, carry, work.sums.data());
