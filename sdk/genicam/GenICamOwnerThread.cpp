@@ -123,10 +123,7 @@ OwnerThread::~OwnerThread() {
 }
 
 void OwnerThread::post(Job job) {
-    {
-        std::lock_guard lock(m_queue->mutex);
-        m_queue->jobs.push_back(std::move(job));
-    }
+    postQuietly(std::move(job));
     m_queue->changed.notify_all();
 }
 
