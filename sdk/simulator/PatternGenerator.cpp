@@ -9,6 +9,8 @@
 namespace yol {
 namespace {
 
+constexpr qsizetype RampRunBytes = 256 * 1024;
+
 int64_t floorDiv(int64_t num, int64_t den) {
     const int64_t q = num / den;
     return (num % den != 0 && (num < 0) != (den < 0)) ? q - 1 : q;
@@ -34,7 +36,6 @@ void PatternGenerator::configure(PatternKind pattern, int width, int height, int
     m_motion = motion;
     m_firstChannel = firstChannel;
     m_lutExposure = -1;
-    m_bitsLevel = -1;
     // The Scene's pieces stay while the size and channels stay; only their levels are redone.
     for (int p = 0; p < 2; ++p)
         m_sceneExposure[p] = -1;
@@ -45,23 +46,29 @@ void PatternGenerator::prepareLut(const CaptureParams& params) {
         return;
     m_lutExposure = params.exposure;
     m_lutOffset = params.offset;
-    m_bitsLevel = -1;
     for (int raw = 0; raw < 256; ++raw)
         m_lut[raw] = uint8_t(rampValue(raw, params.exposure, params.offset));
     m_rampRow.resize(size_t(m_width) + 256);
     for (size_t i = 0; i < m_rampRow.size(); ++i)
         m_rampRow[i] = m_lut[i & 255];
+    m_stripStride = -1;
 }
 
-void PatternGenerator::prepareRampBits(int level) {
-    if (m_bitsLevel == level)
+void PatternGenerator::prepareRampStrip(qsizetype bytesPerLine, int bitsLevel) {
+    if (m_stripStride == bytesPerLine && m_stripBitsLevel == bitsLevel)
         return;
-    m_bitsLevel = level;
-    m_bitsStride = (m_width + 7) / 8;
-    m_rampBits.resize(size_t(m_bitsStride) * 256);
-    for (int phase = 0; phase < 256; ++phase)
-        packBits(m_rampRow.data() + phase, m_width, level,
-                 m_rampBits.data() + size_t(phase) * m_bitsStride);
+    m_stripStride = bytesPerLine;
+    m_stripBitsLevel = bitsLevel;
+    // A run starts at any of the 256 phases and is at most 256 rows long.
+    const int rows = 255 + std::min(256, m_height);
+    m_rampStrip.assign(size_t(rows) * size_t(bytesPerLine), 0);
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* row = m_rampStrip.data() + size_t(r) * size_t(bytesPerLine);
+        if (bitsLevel >= 0)
+            packBits(m_rampRow.data() + (r & 255), m_width, bitsLevel, row);
+        else
+            std::memcpy(row, m_rampRow.data() + (r & 255), size_t(m_width));
+    }
 }
 
 void PatternGenerator::fillRamp(QImage& image, int channel, int64_t capture,
@@ -70,17 +77,18 @@ void PatternGenerator::fillRamp(QImage& image, int channel, int64_t capture,
     // Taken once: scanLine() on a writable image checks for sharing at every row.
     uint8_t* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
-    if (params.binarizeMode == 1) {
-        prepareRampBits(params.binarizeLevel);
-        for (int y = 0; y < m_height; ++y)
-            std::memcpy(bits + y * bytesPerLine,
-                        m_rampBits.data() + size_t((y + base) & 255) * m_bitsStride,
-                        size_t(m_bitsStride));
-        return;
+    prepareRampStrip(bytesPerLine, params.binarizeMode == 1 ? params.binarizeLevel : -1);
+    // Rows repeat every 256, so the page is a few runs of whole rows of the strip, each copied at
+    // once. The C library takes copies of a few hundred KiB with the processor's string copy, which
+    // wrote memory at about two thirds the cost of a row at a time; copies of 1 MiB and more it may
+    // take in an ordinary loop again.
+    const int runRows = int(std::clamp<qsizetype>(RampRunBytes / bytesPerLine, 1, 256));
+    for (int y = 0; y < m_height; y += runRows) {
+        const int rows = std::min(runRows, m_height - y);
+        std::memcpy(bits + y * bytesPerLine,
+                    m_rampStrip.data() + size_t((y + base) & 255) * size_t(bytesPerLine),
+                    size_t(rows) * size_t(bytesPerLine));
     }
-    for (int y = 0; y < m_height; ++y)
-        std::memcpy(bits + y * bytesPerLine, m_rampRow.data() + ((y + base) & 255),
-                    size_t(m_width));
 }
 
 void PatternGenerator::fillScene(QImage& image, int page, int64_t capture,

@@ -29,7 +29,8 @@ public:
 
 private:
     void prepareLut(const CaptureParams& params);
-    void prepareRampBits(int level);
+    // For 8-bit pages when `bitsLevel` is negative, else for 1-bit pages binarized at it.
+    void prepareRampStrip(qsizetype bytesPerLine, int bitsLevel);
     void fillRamp(QImage& image, int channel, int64_t capture, const CaptureParams& params);
     void fillScene(QImage& image, int page, int64_t capture, const CaptureParams& params);
 
@@ -43,9 +44,11 @@ private:
     int m_lutOffset = 0;
     uint8_t m_lut[256] = {};
     std::vector<uint8_t> m_rampRow;  // m_lut[i & 255] for i in 0 .. width + 255
-    int m_bitsLevel = -1;
-    std::vector<uint8_t> m_rampBits;  // for each phase 0..255, one packed 1-bit row
-    int m_bitsStride = 0;
+    // Rows 0 .. 254 + min(256, height) of the Ramp at the pages' stride, row r showing phase
+    // r & 255; padding zero.
+    std::vector<uint8_t> m_rampStrip;
+    qsizetype m_stripStride = -1;
+    int m_stripBitsLevel = -1;
 
     SceneChannel m_scene[2];
     // The exposure and offset each page's Scene levels were made for.

@@ -16,19 +16,21 @@ constexpr int Width = 301;  // wider than one ramp period, and not a whole numbe
 constexpr int Height = 19;
 
 // The page must have the rig's size; its pixels are then checked against the shared Ramp check.
-QString firstMismatch(const QImage& page, int channel, int capture, const RampState& s) {
-    if (page.size() != QSize(Width, Height))
+QString firstMismatch(const QImage& page, int channel, int capture, const RampState& s,
+                      QSize size = {Width, Height}) {
+    if (page.size() != size)
         return QStringLiteral("page is %1 x %2").arg(page.width()).arg(page.height());
     return rampMismatch(page, channel, capture, s);
 }
 
 // Both boards of a rig on a virtual clock, opened with a Ramp file.
 struct RampRig {
-    explicit RampRig(const QTemporaryDir& dir, int motion, const QByteArray& extra = {}) {
+    explicit RampRig(const QTemporaryDir& dir, int motion, const QByteArray& extra = {},
+                     QSize size = {Width, Height}) {
         const QByteArray text =
-            "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=" + QByteArray::number(Width) +
-            "\nHeight=" + QByteArray::number(Height) + "\nMotion=" + QByteArray::number(motion) +
-            "\n" + extra;
+            "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=" + QByteArray::number(size.width()) +
+            "\nHeight=" + QByteArray::number(size.height()) +
+            "\nMotion=" + QByteArray::number(motion) + "\n" + extra;
         path = writeTextFile(dir, "ramp.ini", text);
         for (int b = 0; b < 2; ++b) {
             boards[b] = std::make_unique<YolVideo>(b, link);
@@ -62,6 +64,7 @@ class TestRampPattern : public QObject {
 private slots:
     void pixelsOfAllChannels_data();
     void pixelsOfAllChannels();
+    void tallPagesAfterEachChange();
     void captureNumberCountsStartedCapturesSinceOpen();
 
 private:
@@ -108,6 +111,33 @@ void TestRampPattern::pixelsOfAllChannels() {
                 const QString mismatch =
                     firstMismatch(rig.images[b].page(p), 2 * b + p + 1, capture, s);
                 QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            }
+        }
+    }
+}
+
+// Pages taller than the ramp's period of 256 rows and wide enough that the rig writes them in runs
+// of fewer rows: each capture (a new phase) and each change of exposure, offset or binarization
+// must show in every row.
+void TestRampPattern::tallPagesAfterEachChange() {
+    const QSize tall(1500, 600);
+    RampRig rig(m_dir, 37, {}, tall);
+    const RampState states[] = {{5000, 0, false, 128, 37},
+                                {3333, 3, false, 128, 37},
+                                {3333, 3, true, 90, 37},
+                                {7000, -100, false, 128, 37}};
+    int capture = 0;
+    for (const RampState& s : states) {
+        rig.apply(s);
+        for (int i = 0; i < 2; ++i) {
+            ++capture;
+            for (int b = 0; b < 2; ++b) {
+                rig.boards[b]->Grab(rig.images[b]);
+                for (int p = 0; p < 2; ++p) {
+                    const QString mismatch =
+                        firstMismatch(rig.images[b].page(p), 2 * b + p + 1, capture, s, tall);
+                    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+                }
             }
         }
     }
