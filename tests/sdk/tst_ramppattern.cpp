@@ -26,7 +26,8 @@ QString firstMismatch(const QImage& page, int channel, int capture, const RampSt
 // Both boards of a rig on a virtual clock, opened with a Ramp file.
 struct RampRig {
     explicit RampRig(const QTemporaryDir& dir, int motion, const QByteArray& extra = {},
-                     QSize size = {Width, Height}) {
+                     QSize size = {Width, Height})
+        : size(size) {
         const QByteArray text =
             "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=" + QByteArray::number(size.width()) +
             "\nHeight=" + QByteArray::number(size.height()) +
@@ -49,7 +50,22 @@ struct RampRig {
         for (int b = 0; b < 2; ++b)
             boards[b]->SetupImage(images[b]);
     }
+    // Captures on both boards; the first of the four channels' pixels that differs from capture
+    // `capture`, described, or empty.
+    QString grabBoth(int capture, const RampState& s) {
+        for (int b = 0; b < 2; ++b) {
+            boards[b]->Grab(images[b]);
+            for (int p = 0; p < 2; ++p) {
+                const QString mismatch =
+                    firstMismatch(images[b].page(p), 2 * b + p + 1, capture, s, size);
+                if (!mismatch.isEmpty())
+                    return mismatch;
+            }
+        }
+        return {};
+    }
 
+    QSize size;
     ManualClock clock;
     std::shared_ptr<yol::BoardLink> link = std::make_shared<yol::BoardLink>(clock);
     QString path;
@@ -105,14 +121,8 @@ void TestRampPattern::pixelsOfAllChannels() {
     RampRig rig(m_dir, motion);
     rig.apply(s);
     for (int capture = 1; capture <= 3; ++capture) {
-        for (int b = 0; b < 2; ++b) {
-            rig.boards[b]->Grab(rig.images[b]);
-            for (int p = 0; p < 2; ++p) {
-                const QString mismatch =
-                    firstMismatch(rig.images[b].page(p), 2 * b + p + 1, capture, s);
-                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-            }
-        }
+        const QString mismatch = rig.grabBoth(capture, s);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 }
 
@@ -130,15 +140,8 @@ void TestRampPattern::tallPagesAfterEachChange() {
     for (const RampState& s : states) {
         rig.apply(s);
         for (int i = 0; i < 2; ++i) {
-            ++capture;
-            for (int b = 0; b < 2; ++b) {
-                rig.boards[b]->Grab(rig.images[b]);
-                for (int p = 0; p < 2; ++p) {
-                    const QString mismatch =
-                        firstMismatch(rig.images[b].page(p), 2 * b + p + 1, capture, s, tall);
-                    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-                }
-            }
+            const QString mismatch = rig.grabBoth(++capture, s);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         }
     }
 }
