@@ -142,12 +142,18 @@ std::vector<Row> freeRun(bool quick) {
 std::vector<Row> soak(bool quick) {
     const int ticks = quick ? 20 : 20000;
     RigWindow rig(rampRig(640, 480, 0));
+    // The first sets make the panes' buffers, the backing store and Qt's caches: measured from
+    // before them, the soak would count those as growth.
+    const RunResult warmUp = runTicks(rig.window(), quick ? 5 : 100);
     const double before = residentMiB();
     const RunResult run = runTicks(rig.window(), ticks);
     const double after = residentMiB();
     return {
         {QStringLiteral("Soak, %1 free-run sets at FrameRate=0, 4 x 640x480").arg(run.ticks),
-         QStringLiteral("RSS %1 -> %2 MiB").arg(before, 0, 'f', 1).arg(after, 0, 'f', 1),
+         QStringLiteral("RSS %1 -> %2 MiB (after %3 sets first)")
+             .arg(before, 0, 'f', 1)
+             .arg(after, 0, 'f', 1)
+             .arg(warmUp.ticks),
          QStringLiteral("failed sets: %1").arg(rig.messages()),
          QStringLiteral("%1%2 MiB").arg(after >= before ? "+" : "").arg(after - before, 0, 'f', 2),
          QStringLiteral("flat, 0 failed"),
