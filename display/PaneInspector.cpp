@@ -2,6 +2,7 @@
 #include "PaneInspector.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -79,6 +80,11 @@ bool PaneInspector::eventFilter(QObject* watched, QEvent* event) {
             hover(pane, e->pos(), e->globalPos());
             return true;
         }
+        case QEvent::ContextMenu:
+            // The pane's menu opens where the pointer rests, which is where the readout stands.
+            m_hovered = -1;
+            QToolTip::hideText();
+            return false;
         case QEvent::Leave:
             if (m_hovered == pane) {
                 m_hovered = -1;
@@ -136,7 +142,9 @@ void PaneInspector::showReadout() {
     if (m_hovered < 0)
         return;
     const std::optional<QPoint> pixel = pixelUnder(m_hovered, m_hoverPixel);
-    if (!pixel) {
+    // On X the pane hears that the pointer left for an open menu only once it moves onto the
+    // menu; until then a new frame would raise the readout over the menu's items.
+    if (!pixel || QApplication::activePopupWidget()) {
         QToolTip::hideText();
         return;
     }

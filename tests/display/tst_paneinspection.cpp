@@ -1,9 +1,13 @@
 // The inspection view on the real window: the pixel readout against the Ramp picture, a drag that
 // pans all four panes within the pan's range, wheel zoom, the A-scope row a click chooses, each
 // board's binarization level on the A-scope, and what a set-up or a zoom command does to the view.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -190,6 +194,7 @@ private slots:
     void readoutOnlyOverTheImage();
     void readoutFollowsANewFrame();
     void readoutFollowsFreerun();
+    void paneMenuHidesTheReadout();
     void dragInPaneThreeMovesAllFour();
     void panStopsAtEachEdge_data();
     void panStopsAtEachEdge();
@@ -336,6 +341,39 @@ void TestPaneInspection::readoutFollowsFreerun() {
     QVERIFY2(mismatches.isEmpty(), qPrintable(QStringLiteral("%1 looks, the first: %2")
                                                   .arg(mismatches.size())
                                                   .arg(mismatches.value(0))));
+}
+
+// The pane's menu opens where the pointer rests, under the readout's place: the readout gives way
+// to it, also when a new frame comes while the menu is open, and comes back once the pointer
+// moves again over the pane.
+void TestPaneInspection::paneMenuHidesTheReadout() {
+    Inspection inspection;
+    QVERIFY(inspection.ready());
+    frmMain& w = inspection.w;
+    YolDisplayEx* pane = w.YolDisplayEx2;
+    const QPoint at(30, 20);
+    QTest::mouseMove(pane, at);
+    QTRY_COMPARE_WITH_TIMEOUT(readout(), QStringLiteral("ch2 x=30 y=20 v=115"), WaitMs);
+
+    QContextMenuEvent menuKey(QContextMenuEvent::Mouse, at, pane->mapToGlobal(at));
+    QCoreApplication::sendEvent(pane, &menuKey);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), WaitMs);
+    // On X the pane may still count as under the pointer until the pointer moves onto the menu:
+    // a move that reaches the pane stands for that here.
+    QMouseEvent still(QEvent::MouseMove, QPointF(at), QPointF(pane->mapToGlobal(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &still);
+    QVERIFY(!QToolTip::isVisible());
+    const PaintCounter paints(w);
+    w.cmdGrab->click();  // capture 2 is drawn under the open menu
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 4, WaitMs);
+    settle();
+    QVERIFY(!QToolTip::isVisible());
+
+    QApplication::activePopupWidget()->close();
+    QTest::mouseMove(pane, at + QPoint(1, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(readout(), QStringLiteral("ch2 x=31 y=20 v=117"), WaitMs);
 }
 
 void TestPaneInspection::dragInPaneThreeMovesAllFour() {
