@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "ProgramFont.h"
 #include "RecordCommandLine.h"
+#include "ToolkitTexts.h"
 #include "frmMain.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     // Desktops match the window to its menu entry, and so to its icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(YOL_APP_ID));
     applyProgramFont();
+    useJapaneseToolkitTexts(app);
     frmMain window;
     window.load();
     return QApplication::exec();

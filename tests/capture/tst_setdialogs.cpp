@@ -1,12 +1,15 @@
 // The set dialogs as the user meets them: the save dialog's filters and what its answer means, and
-// the folder dialog, both answered through Qt's own dialog windows.
+// the folder dialog, both answered through Qt's own dialog windows, and their Japanese texts.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "SetRecordingDialogs.h"
+#include "ToolkitTexts.h"
 
 Q_DECLARE_METATYPE(yol::PageFormat)
 
@@ -35,6 +38,7 @@ private slots:
     void saveDialogFilters();
     void saveDialogCancelled();
     void folderDialog();
+    void dialogsInJapanese();
 };
 
 void TestSetDialogs::baseOfAnAnswer_data() {
@@ -113,6 +117,22 @@ void TestSetDialogs::folderDialog() {
 
     QVERIFY(foldersOnly);
     QCOMPARE(QFileInfo(folder).absoluteFilePath(), QFileInfo(dir.path()).absoluteFilePath());
+}
+
+// As the program's entry sets them up: the buttons Qt puts in its dialogs read in Japanese too.
+void TestSetDialogs::dialogsInJapanese() {
+    QVERIFY2(useJapaneseToolkitTexts(*qApp), "Qt's Japanese translation is not installed");
+    QStringList buttons;
+    answerDialog([&](QFileDialog& d) {
+        for (const QPushButton* b : d.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+            buttons.append(b->text());
+        d.reject();
+    });
+    QtSetRecordingDialogs dialogs;
+
+    QVERIFY(dialogs.askRecordingFolder(nullptr).isEmpty());
+
+    QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(", ")));
 }
 
 QTEST_MAIN(TestSetDialogs)

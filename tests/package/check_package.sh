@@ -76,6 +76,10 @@ needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-noto-cjk)
 for package in "${needed[@]}"; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
+# And Qt's Japanese texts, as a recommendation: the program runs without them.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -Eq "(^|, )qt6-translations-l10n( |,|$)" <<<"$recommends" ||
+    fail "Recommends lacks qt6-translations-l10n: $recommends"
 
 # lintian: no error and no warning; and of its notes, none on the hardening flags or the sections
 # Debian strips, which the package is built to have (a debug build has no fortified functions).
