@@ -69,16 +69,20 @@ diff -u "$work/expected-files" "$work/files" || fail "the package's files differ
 
 # Dependencies: the shared libraries' packages, the platform plugins no window opens without, and
 # the Japanese face no caption is legible without.
+# Whether the package list $1 (a control field's value) names package $2.
+names() {
+    grep -Eq "(^|, )$2( |,|$)" <<<"$1"
+}
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 needed=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-noto-cjk)
 [ "$with_aravis" = 1 ] && needed+=(libaravis-0.8-0)
 for package in "${needed[@]}"; do
-    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
+    names "$depends" "$package" || fail "Depends lacks $package"
 done
 # And Qt's Japanese texts, as a recommendation: the program runs without them.
 recommends=$(dpkg-deb -f "$deb" Recommends)
-grep -Eq "(^|, )qt6-translations-l10n( |,|$)" <<<"$recommends" ||
+names "$recommends" qt6-translations-l10n ||
     fail "Recommends lacks qt6-translations-l10n: $recommends"
 
 # lintian: no error and no warning; and of its notes, none on the hardening flags or the sections
