@@ -11,6 +11,7 @@
 #include "ErrorCodes.h"
 #include "RecordProgress.h"
 #include "SetRecorder.h"
+#include "StopSignals.h"
 
 namespace yol {
 namespace {
@@ -57,7 +58,10 @@ int record(const RecordArguments& args, const CommandLineIo& io, Clock& clock) {
     if (const QString failure = recorder.start(args.folder); !failure.isEmpty())
         return fail(io, failure, err::FileWriteFailed);
     RecordProgress progress(io.err, io.errIsTerminal, args.sets, clock);
+    int stoppedBy = 0;
     for (int64_t set = 1; set <= args.sets; ++set) {
+        if (io.stopSignal != nullptr && (stoppedBy = io.stopSignal()) != 0)
+            break;
         if (const auto failure = rig.capture(set)) {
             recorder.finish();
             progress.end(recorder.recordedSets());
@@ -73,6 +77,13 @@ int record(const RecordArguments& args, const CommandLineIo& io, Clock& clock) {
     if (!recorder.failure().isEmpty())
         return fail(io, QStringLiteral("recording stopped: %1").arg(recorder.failure()),
                     err::FileWriteFailed);
+    if (stoppedBy != 0) {
+        print(io.err, QStringLiteral("yolsample: stopped by %1: %2 of %3 sets recorded\n")
+                          .arg(QLatin1String(stopSignalName(stoppedBy)))
+                          .arg(recorder.recordedSets())
+                          .arg(args.sets));
+        return 128 + stoppedBy;
+    }
     return 0;
 }
 
@@ -91,8 +102,11 @@ QString recordUsage() {
         "with --format png, numbered on after the sets FOLDER holds, each set's frame timing in\n"
         "FOLDER/timing.csv.\n"
         "\n"
+        "Ctrl-C (SIGINT) or SIGTERM ends the recording after the set being captured, with every\n"
+        "set captured before it written whole; a second one ends the program at once.\n"
+        "\n"
         "Exit status: 0 when all N sets were recorded; 1 on a failure (the files written before\n"
-        "it are kept); 2 on bad arguments.\n");
+        "it are kept); 2 on bad arguments; 130 (SIGINT) or 143 (SIGTERM) when stopped early.\n");
 }
 
 ParsedArguments parseRecordArguments(const QStringList& args) {
@@ -169,6 +183,8 @@ int commandLineMain(int argc, char** argv, const QString& version) {
     QCoreApplication app(argc, argv);
     CommandLineIo io;
     io.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    catchStopSignals();
+    io.stopSignal = stopSignal;
     return runCommandLine(QCoreApplication::arguments().mid(1), version, io);
 }
 

@@ -36,9 +36,12 @@ struct CommandLineIo {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
+    // The signal that asks the recording to stop, or 0; asked before each set.
+    int (*stopSignal)() = nullptr;
 };
 
-// Runs the command line; the exit status: 0 done, 1 a failure, 2 bad arguments.
+// Runs the command line; the exit status: 0 done, 1 a failure, 2 bad arguments, 128 + the
+// signal's number when a stop signal ended the recording early.
 int runCommandLine(const QStringList& args, const QString& version, const CommandLineIo& io,
                    Clock& clock = steadyClock());
 

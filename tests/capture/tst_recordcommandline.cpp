@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 
 #include "ManualClock.h"
@@ -68,6 +69,8 @@ private slots:
     void failures_data();
     void failures();
     void programWithoutDisplay();
+    void stopSignals_data();
+    void stopSignals();
 };
 
 void TestRecordCommandLine::helpAndVersion() {
@@ -254,6 +257,45 @@ void TestRecordCommandLine::programWithoutDisplay() {
         program({"--record", dir.filePath("rec"), "--settings", dir.filePath("missing.ini")});
     QCOMPARE(failed.status, 1);
     QVERIFY(failed.err.startsWith("yolsample: board 0 did not open"));
+}
+
+void TestRecordCommandLine::stopSignals_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Ctrl-C") << int(SIGINT) << "SIGINT";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "SIGTERM";
+}
+
+// A stop signal in the middle of a long recording: every set captured before it is written
+// whole and named by the timing file, and the status says which signal it was.
+void TestRecordCommandLine::stopSignals() {
+    QFETCH(int, signal);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString settings = writeTextFile(dir, "rig.ini", rampRig());
+    const QString folder = dir.filePath("rec");
+    QProcess p;
+    p.start(QStringLiteral(YOL_PROGRAM),
+            {"--record", folder, "--settings", settings, "--sets", "1000000000"});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(folder).exists("000005_ch4.bmp"), 20000);
+
+    ::kill(pid_t(p.processId()), signal);
+
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 128 + signal);
+    const QString last = lastLine(QString::fromLocal8Bit(p.readAllStandardError()));
+    const QRegularExpressionMatch stopped =
+        QRegularExpression(QStringLiteral("^yolsample: stopped by %1: ([0-9]+) of 1000000000 sets "
+                                          "recorded$")
+                               .arg(name))
+            .match(last);
+    QVERIFY2(stopped.hasMatch(), qPrintable(last));
+    const RecordedFolder recorded = readRecordedFolder(folder);
+    QVERIFY(recorded.pageFiles.size() >= 20);
+    QCOMPARE(recorded.pageFiles.size(), 4 * stopped.captured(1).toInt());
+    QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommandLine)
