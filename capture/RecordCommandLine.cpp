@@ -102,11 +102,12 @@ QString recordUsage() {
         "with --format png, numbered on after the sets FOLDER holds, each set's frame timing in\n"
         "FOLDER/timing.csv.\n"
         "\n"
-        "Ctrl-C (SIGINT) or SIGTERM ends the recording after the set being captured, with every\n"
-        "set captured before it written whole; a second one ends the program at once.\n"
+        "Ctrl-C (SIGINT), SIGTERM or SIGHUP ends the recording after the set being captured,\n"
+        "with every set captured before it written whole; a second one ends the program at once.\n"
         "\n"
         "Exit status: 0 when all N sets were recorded; 1 on a failure (the files written before\n"
-        "it are kept); 2 on bad arguments; 130 (SIGINT) or 143 (SIGTERM) when stopped early.\n");
+        "it are kept); 2 on bad arguments; 128 + the signal's number when stopped early (130\n"
+        "for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP).\n");
 }
 
 ParsedArguments parseRecordArguments(const QStringList& args) {

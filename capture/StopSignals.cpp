@@ -24,8 +24,13 @@ void catchStopSignals() {
     // Once only: the default comes back for a second signal. Interrupted waits go on waiting,
     // each within its own time-out.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // What the caller ignores stays ignored: nohup's SIGHUP, a background job's SIGINT.
+        struct sigaction before = {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 int stopSignal() {
@@ -38,6 +43,8 @@ const char* stopSignalName(int signal) {
             return "SIGINT";
         case SIGTERM:
             return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
         default:
             return "a signal";
     }

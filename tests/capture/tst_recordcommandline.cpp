@@ -264,6 +264,7 @@ void TestRecordCommandLine::stopSignals_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("Ctrl-C") << int(SIGINT) << "SIGINT";
     QTest::newRow("SIGTERM") << int(SIGTERM) << "SIGTERM";
+    QTest::newRow("terminal gone") << int(SIGHUP) << "SIGHUP";
 }
 
 // A stop signal in the middle of a long recording: every set captured before it is written
