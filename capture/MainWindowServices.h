@@ -46,4 +46,6 @@ struct MainWindowServices {
     QString settingsFolder;
     // The folder every save dialog starts in.
     QString programFolder;
+    // How the program ends at a stop signal, with this status (at once, wherever it is).
+    std::function<void(int status)> exitProgram;
 };

@@ -1,8 +1,12 @@
-// The command line's stop signals; see StopSignals.h.
+// Stop signals; see StopSignals.h.
 #include "StopSignals.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -10,9 +14,17 @@ namespace yol {
 namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+// Where the handler wakes the window's thread, or -1.
+volatile std::sig_atomic_t g_wakeFd = -1;
 
 extern "C" void noteStop(int signal) {
     g_stopSignal = signal;
+    if (g_wakeFd >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(g_wakeFd, &byte, 1);
+        errno = saved;
+    }
 }
 
 }  // namespace
@@ -25,7 +37,6 @@ void catchStopSignals() {
     // each within its own time-out.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        // What the caller ignores stays ignored: nohup's SIGHUP, a background job's SIGINT.
         struct sigaction before = {};
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;
@@ -48,6 +59,31 @@ const char* stopSignalName(int signal) {
         default:
             return "a signal";
     }
+}
+
+StopSignalWatcher::StopSignalWatcher(std::function<void(int)> onStop)
+    : m_onStop(std::move(onStop)) {
+    if (::pipe2(m_fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        m_notifier = new QSocketNotifier(m_fds[0], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &StopSignalWatcher::woken);
+        g_wakeFd = m_fds[1];
+    }
+    catchStopSignals();
+}
+
+StopSignalWatcher::~StopSignalWatcher() {
+    g_wakeFd = -1;
+    for (const int fd : m_fds)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void StopSignalWatcher::woken() {
+    char bytes[16];
+    while (::read(m_fds[0], bytes, sizeof bytes) > 0) {
+    }
+    if (const int signal = stopSignal(); signal != 0 && m_onStop)
+        m_onStop(signal);
 }
 
 }  // namespace yol

@@ -1,15 +1,36 @@
-// The command line's stop by SIGINT (Ctrl-C), SIGTERM or SIGHUP (its terminal gone). The first
-// asks the recording to end after the set being captured, with what is queued written whole; a
-// second ends the process at once, as it would without this.
+// Stop signals: SIGINT (Ctrl-C), SIGTERM and SIGHUP (the terminal gone). The first one asks the
+// program to end with what it records written whole; a second ends the process at once, as it
+// would without this. Signals the caller ignores (nohup, a background job's Ctrl-C) stay ignored.
 #pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
 
 namespace yol {
 
-// Installs the handlers for the rest of the process.
+// Installs the handlers for the rest of the process; the command line asks stopSignal() before
+// each set.
 void catchStopSignals();
 // The signal that asked for the stop since then, or 0.
 int stopSignal();
 // "SIGINT", "SIGTERM" or "SIGHUP" (else "a signal"), for messages.
 const char* stopSignalName(int signal);
+
+// For the window: installs the handlers, and runs `onStop` with the signal on this thread from
+// whichever event loop runs when one comes, a dialog's or a wait's included.
+class StopSignalWatcher final : public QObject {
+public:
+    explicit StopSignalWatcher(std::function<void(int signal)> onStop);
+    ~StopSignalWatcher() override;
+
+private:
+    void woken();
+
+    std::function<void(int)> m_onStop;
+    int m_fds[2] = {-1, -1};
+    QSocketNotifier* m_notifier = nullptr;
+};
 
 }  // namespace yol

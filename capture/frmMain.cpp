@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <cstdio>
+#include <cstdlib>
 
 #include "BusyWaits.h"
 #include "Drives.h"
@@ -18,9 +19,11 @@
 #include "GrabTimeBox.h"
 #include "MessageBoxes.h"
 #include "SettingsFolder.h"
+#include "StopSignals.h"
 #include "SyncMonitor.h"
 #include "SyncMonitorWindow.h"
 #include "Twips.h"
+#include "YolError.h"
 #include "frmFileSave.h"
 #include "frmSelectVideoConfFile.h"
 
@@ -260,6 +263,32 @@ void frmMain::closeEvent(QCloseEvent* event) {
         }
     });
     event->accept();
+}
+
+void frmMain::endBySignal(int signal) {
+    m_closing = true;
+    Timer1.stop();
+    stopRecording();
+    closeSyncMonitor();
+    // Inside a board's call the boards stay as they are: the process's end releases them.
+    if (blnVideoOpen && !m_waits->waiting()) {
+        for (YolVideo* board : {&YolVideo1, &YolVideo2})
+            try {
+                board->Close();
+            } catch (const YolError&) {
+            }
+        blnVideoOpen = false;
+    }
+    std::fprintf(stderr, "yolsample: stopped by %s\n", yol::stopSignalName(signal));
+    std::fflush(stderr);
+    if (m_services.exitProgram) {
+        m_services.exitProgram(128 + signal);
+        return;
+    }
+    // Not back into the dialog or the wait it came from: those would go on with a window that
+    // has let its boards go.
+    std::fflush(nullptr);
+    std::_Exit(128 + signal);
 }
 
 void frmMain::logBoardError(int32_t code, const QString& detail) {

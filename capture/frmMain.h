@@ -43,6 +43,10 @@ public:
 
     // The window's load: the program's entry, run once.
     void load();
+    // A stop signal (SIGTERM, Ctrl-C, SIGHUP): from wherever the window is, a dialog open or a
+    // capture under way, the recording's queue and the monitor's log are written out, the boards
+    // are closed unless a call into them is under way, and the program ends with 128 + `signal`.
+    void endBySignal(int signal);
 
     // Private routines of the window, public so that tests can call them.
     void InitVideo();

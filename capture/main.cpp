@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "ProgramFont.h"
 #include "RecordCommandLine.h"
+#include "StopSignals.h"
 #include "ToolkitTexts.h"
 #include "frmMain.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     applyProgramFont();
     useJapaneseToolkitTexts(app);
     frmMain window;
+    // Before the load, whose settings dialog waits for the user.
+    const yol::StopSignalWatcher stops([&window](int signal) { window.endBySignal(signal); });
     window.load();
     return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "FakePageWriters.h"
@@ -230,6 +231,7 @@ void TestSetRecording::endingFinishesTheQueue_data() {
     QTest::newRow("記録停止") << "stop";
     QTest::newRow("re-selection") << "reselect";
     QTest::newRow("closing the window") << "close";
+    QTest::newRow("SIGTERM") << "signal";
 }
 
 // Every set captured before the end is on disk when it returns, with the busy cursor shown
@@ -247,8 +249,10 @@ void TestSetRecording::endingFinishesTheQueue() {
         rig.w().paneMenu->actions().last()->trigger();
     else if (how == "reselect")
         QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
-    else
+    else if (how == "close")
         rig.w().close();
+    else
+        rig.w().endBySignal(SIGTERM);
 
     QVERIFY(rig.busy.shows() > shows);
     QVERIFY(!rig.w().isRecording());
@@ -256,6 +260,7 @@ void TestSetRecording::endingFinishesTheQueue() {
     const RecordedFolder recorded = readRecordedFolder(folder);
     QCOMPARE(recorded.pageFiles.size(), 80);
     QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
+    QCOMPARE(rig.exitStatus, how == "signal" ? 128 + SIGTERM : -1);
     if (how == "reselect") {
         rig.grab();
         QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 80);

@@ -19,6 +19,7 @@ RecordingWindowRig::RecordingWindowRig(
     services.makeRecordingWriter = std::move(makeWriter);
     services.programFolder = dir.path();
     services.settingsFolder = dir.path();
+    services.exitProgram = [this](int status) { exitStatus = status; };
     window = std::make_unique<frmMain>(std::move(services));
 }
 

@@ -41,5 +41,7 @@ public:
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
     ScriptedSetDialogs setDialogs;
+    // The status the window ended the program with at a stop signal, or -1.
+    int exitStatus = -1;
     std::unique_ptr<frmMain> window;
 };
