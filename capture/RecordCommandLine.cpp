@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <csignal>
 #include <optional>
 
 #include "CommandLineRig.h"
@@ -186,6 +187,9 @@ int commandLineMain(int argc, char** argv, const QString& version) {
     io.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
     catchStopSignals();
     io.stopSignal = stopSignal;
+    // The files are what it makes: a reader of its progress that has gone away (`| head`) must not
+    // end the recording. The lines then go nowhere.
+    std::signal(SIGPIPE, SIG_IGN);
     return runCommandLine(QCoreApplication::arguments().mid(1), version, io);
 }
 

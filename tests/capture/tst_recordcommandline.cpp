@@ -71,6 +71,7 @@ private slots:
     void programWithoutDisplay();
     void stopSignals_data();
     void stopSignals();
+    void progressReaderGone();
 };
 
 void TestRecordCommandLine::helpAndVersion() {
@@ -296,6 +297,30 @@ void TestRecordCommandLine::stopSignals() {
     const RecordedFolder recorded = readRecordedFolder(folder);
     QVERIFY(recorded.pageFiles.size() >= 20);
     QCOMPARE(recorded.pageFiles.size(), 4 * stopped.captured(1).toInt());
+    QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
+}
+
+// The reader of the progress lines goes away at once, as `| head -1` would: the recording goes on
+// to its end all the same.
+void TestRecordCommandLine::progressReaderGone() {
+    QTemporaryDir dir;
+    const QString settings = writeTextFile(dir, "rig.ini", rampRig());
+    const QString folder = dir.filePath("rec");
+    QProcess p;
+    QProcess head;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardOutputProcess(&head);
+    head.start(QStringLiteral("head"), {"-n", "1"});
+    p.start(QStringLiteral(YOL_PROGRAM),
+            {"--record", folder, "--settings", settings, "--sets", "30"});
+    QVERIFY(p.waitForStarted());
+
+    QVERIFY(head.waitForFinished(30000));
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    const RecordedFolder recorded = readRecordedFolder(folder);
+    QCOMPARE(recorded.pageFiles.size(), 120);
     QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
 }
 
