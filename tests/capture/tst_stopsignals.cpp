@@ -42,6 +42,9 @@ void TestStopSignals::endTheWindow() {
     QFETCH(QString, name);
     QTemporaryDir dir;
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path());
     p.start(QStringLiteral(YOL_PROGRAM), {});
     QVERIFY(p.waitForStarted());
