@@ -63,11 +63,13 @@ const char* stopSignalName(int signal) {
 
 StopSignalWatcher::StopSignalWatcher(std::function<void(int)> onStop)
     : m_onStop(std::move(onStop)) {
-    if (::pipe2(m_fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-        m_notifier = new QSocketNotifier(m_fds[0], QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &StopSignalWatcher::woken);
-        g_wakeFd = m_fds[1];
-    }
+    // Without a way to wake the window a caught signal would go unanswered: the signals then
+    // keep their default, ending the program at once.
+    if (::pipe2(m_fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    const auto* notifier = new QSocketNotifier(m_fds[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &StopSignalWatcher::woken);
+    g_wakeFd = m_fds[1];
     catchStopSignals();
 }
 
@@ -82,7 +84,7 @@ void StopSignalWatcher::woken() {
     char bytes[16];
     while (::read(m_fds[0], bytes, sizeof bytes) > 0) {
     }
-    if (const int signal = stopSignal(); signal != 0 && m_onStop)
+    if (const int signal = stopSignal(); signal != 0)
         m_onStop(signal);
 }
 

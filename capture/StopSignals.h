@@ -6,8 +6,6 @@
 #include <QObject>
 #include <functional>
 
-class QSocketNotifier;
-
 namespace yol {
 
 // Installs the handlers for the rest of the process; the command line asks stopSignal() before
@@ -19,7 +17,8 @@ int stopSignal();
 const char* stopSignalName(int signal);
 
 // For the window: installs the handlers, and runs `onStop` with the signal on this thread from
-// whichever event loop runs when one comes, a dialog's or a wait's included.
+// whichever event loop runs when one comes, a dialog's or a wait's included. Where no pipe can be
+// made to wake this thread, the signals keep their default.
 class StopSignalWatcher final : public QObject {
 public:
     explicit StopSignalWatcher(std::function<void(int signal)> onStop);
@@ -30,7 +29,6 @@ private:
 
     std::function<void(int)> m_onStop;
     int m_fds[2] = {-1, -1};
-    QSocketNotifier* m_notifier = nullptr;
 };
 
 }  // namespace yol
