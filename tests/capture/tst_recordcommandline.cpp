@@ -11,6 +11,7 @@
 #include "ManualClock.h"
 #include "RecordCommandLine.h"
 #include "RecordedFolder.h"
+#include "StopSignalRows.h"
 #include "TestFiles.h"
 
 namespace {
@@ -261,11 +262,7 @@ void TestRecordCommandLine::programWithoutDisplay() {
 }
 
 void TestRecordCommandLine::stopSignals_data() {
-    QTest::addColumn<int>("signal");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("Ctrl-C") << int(SIGINT) << "SIGINT";
-    QTest::newRow("SIGTERM") << int(SIGTERM) << "SIGTERM";
-    QTest::newRow("terminal gone") << int(SIGHUP) << "SIGHUP";
+    addStopSignalRows();
 }
 
 // A stop signal in the middle of a long recording: every set captured before it is written

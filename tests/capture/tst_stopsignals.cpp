@@ -6,6 +6,8 @@
 #include <QTest>
 #include <csignal>
 
+#include "StopSignalRows.h"
+
 namespace {
 
 // Whether process `pid` has its own handler for `signal` (its status's caught-signal mask).
@@ -29,11 +31,7 @@ private slots:
 };
 
 void TestStopSignals::endTheWindow_data() {
-    QTest::addColumn<int>("signal");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("SIGTERM") << int(SIGTERM) << "SIGTERM";
-    QTest::newRow("Ctrl-C") << int(SIGINT) << "SIGINT";
-    QTest::newRow("terminal gone") << int(SIGHUP) << "SIGHUP";
+    addStopSignalRows();
 }
 
 // The window at its start, the settings dialog open and waiting for a choice.
