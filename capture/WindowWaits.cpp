@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <optional>
 
 namespace yol {
@@ -40,21 +41,28 @@ bool WindowWaits::answer() {
     return !m_abandoned;
 }
 
+// Once the last wait is over, the input held during it follows from the event loop, unless the
+// window is closing.
+class WindowWaits::Inside {
+public:
+    explicit Inside(WindowWaits& waits) : m_waits(waits) { ++m_waits.m_depth; }
+    ~Inside() {
+        if (--m_waits.m_depth != 0)
+            return;
+        if (m_waits.m_abandoned)
+            m_waits.m_input.drop();
+        else
+            m_waits.m_input.release();
+    }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+
+private:
+    WindowWaits& m_waits;
+};
+
 void WindowWaits::sleepUntilMs(double deadline) {
-    ++m_depth;
-    const struct Leave {
-        WindowWaits& waits;
-        ~Leave() {
-            // Once the last wait is over, the input held during it follows from the event loop,
-            // unless the window is closing.
-            if (--waits.m_depth != 0)
-                return;
-            if (waits.m_abandoned)
-                waits.m_input.drop();
-            else
-                waits.m_input.release();
-        }
-    } leave{*this};
+    const Inside inside(*this);
     // Polls of a few milliseconds each follow one another: an answer falls due by the time since
     // the last one, not by each wait's length.
     if (m_clock.nowMs() - m_answeredMs >= AnswerEveryMs && !answer())
@@ -66,6 +74,30 @@ void WindowWaits::sleepUntilMs(double deadline) {
         busy.emplace(m_cursor);
     m_clock.waitUntilMs(deadline, m_answeredMs + AnswerEveryMs, AnswerEveryMs,
                         [this] { return answer(); });
+}
+
+bool WindowWaits::waitForEvent(double deadline,
+                               const std::function<bool(double untilMs)>& arrived) {
+    const Inside inside(*this);
+    const double start = m_clock.nowMs();
+    // The event may come any moment, so the busy cursor waits until the wait has been long.
+    std::optional<BusyScope> busy;
+    for (;;) {
+        const double now = m_clock.nowMs();
+        if (now - m_answeredMs >= AnswerEveryMs)
+            answer();
+        if (m_abandoned)
+            return arrived(now);
+        if (!busy && now - start > LongWaitMs)
+            busy.emplace(m_cursor);
+        // Inside the toolkit's own answer no answer can be given: one slice to the deadline.
+        const double until =
+            m_answering ? deadline : std::min(deadline, m_answeredMs + AnswerEveryMs);
+        if (arrived(until))
+            return true;
+        if (m_clock.nowMs() >= deadline)
+            return false;
+    }
 }
 
 namespace {

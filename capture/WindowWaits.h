@@ -37,6 +37,9 @@ public:
     int64_t originNs() const override { return m_clock.originNs(); }
     // Returns early, and at once from then on, when a close has come.
     void sleepUntilMs(double deadline) override;
+    // Answers between slices of at most AnswerEveryMs; once a close has come, only asks whether
+    // the event is there already.
+    bool waitForEvent(double deadline, const std::function<bool(double untilMs)>& arrived) override;
 
     // True while the window's thread is inside one of these waits.
     bool waiting() const { return m_depth > 0; }
@@ -48,6 +51,7 @@ public:
     bool abandoned() const { return m_abandoned; }
 
 private:
+    class Inside;  // one wait, from its start to its end
     bool answer();
 
     Clock& m_clock;

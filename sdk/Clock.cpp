@@ -52,6 +52,13 @@ void Clock::waitUntilMs(double deadline, double firstMs, double sliceMs,
     }
 }
 
+bool Clock::waitForEvent(double deadline, const std::function<bool(double untilMs)>& arrived) {
+    while (!arrived(deadline))
+        if (nowMs() >= deadline)
+            return false;
+    return true;
+}
+
 Clock& steadyClock() {
     static SteadyClock clock;
     return clock;

@@ -24,6 +24,11 @@ public:
     // its last run, while time is left; the wait ends early when it returns false.
     virtual void waitUntilMs(double deadline, double firstMs, double sliceMs,
                              const std::function<bool()>& between);
+    // Waits until `arrived(untilMs)` reports the event it blocks on (another thread's work) or
+    // until `deadline`; `arrived` returns by untilMs at the latest. A clock whose waits must do
+    // things meanwhile (the window's) calls it in slices, and may give up before the deadline.
+    // True once the event has come.
+    virtual bool waitForEvent(double deadline, const std::function<bool(double untilMs)>& arrived);
 };
 
 // The process's steady clock; shared by every component that is given no other.

@@ -1,6 +1,7 @@
 // A board of two GenICam cameras; see GenICamBoard.h.
 #include "GenICamOwnedCamera.h"  // Aravis and GLib before any Qt header
 
+#include <algorithm>
 #include <vector>
 
 #include "Binarize.h"
@@ -76,6 +77,7 @@ QString whatFailed(int32_t code) {
 
 struct GenICamBoard::Rig {
     int board = 0;
+    std::shared_ptr<BoardLink> link;  // its clock's waits are the caller's
     OwnedCamera cameras[2];
     GenICamSettings keys;
     QSize size;
@@ -104,6 +106,7 @@ struct GenICamBoard::Rig {
     int32_t openCameras(const BoardSettings& settings);
     int32_t applyToCameras(const CaptureParams& params, bool all);
     int32_t finish(int32_t code);
+    void awaitOutcomes();
     int32_t fillPages(YolImage& image);
     void dropFrames();
     void closeCameras();
@@ -213,8 +216,31 @@ int32_t GenICamBoard::Rig::finish(int32_t code) {
     return code;
 }
 
-GenICamBoard::GenICamBoard(int board, std::shared_ptr<BoardLink>) : m_rig(std::make_unique<Rig>()) {
+// Waits on the caller's clock, which may do its own work between slices of the wait (the window's
+// answers the window system) and may give up early, until both cameras have an outcome or the
+// deadline and its grace have passed.
+void GenICamBoard::Rig::awaitOutcomes() {
+    using Ms = std::chrono::duration<double, std::milli>;
+    Clock& clock = link->clock();
+    const auto last = deadline + OutcomeGrace;
+    const double lastMs = clock.nowMs() + Ms(last - Camera::Clock::now()).count();
+    clock.waitForEvent(lastMs, [&](double untilMs) {
+        const auto until = std::min(
+            last, Camera::Clock::now() + std::chrono::duration_cast<Camera::Clock::duration>(
+                                             Ms(untilMs - clock.nowMs())));
+        int32_t code = err::Ok;
+        // A failure of the first camera decides the capture; the second's is not waited for.
+        const Outcome first = cameras[0].waitOutcome(until, code);
+        if (first != Outcome::Held)
+            return first == Outcome::Failed;
+        return cameras[1].waitOutcome(until, code) != Outcome::Waiting;
+    });
+}
+
+GenICamBoard::GenICamBoard(int board, std::shared_ptr<BoardLink> link)
+    : m_rig(std::make_unique<Rig>()) {
     m_rig->board = board;
+    m_rig->link = link ? std::move(link) : std::make_shared<BoardLink>();
 }
 
 GenICamBoard::~GenICamBoard() {
@@ -316,9 +342,10 @@ int32_t GenICamBoard::wait() {
         r.lastResult = err::Ok;
         return result;
     }
+    r.awaitOutcomes();
     for (int page = 0; page < 2; ++page) {
         int32_t code = err::Ok;
-        const Outcome outcome = r.cameras[page].waitOutcome(r.deadline + OutcomeGrace, code);
+        const Outcome outcome = r.cameras[page].outcome(code);
         if (outcome == Outcome::Failed)
             return r.finish(r.failed(page, code));
         if (outcome == Outcome::Waiting)

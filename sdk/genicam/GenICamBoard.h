@@ -13,7 +13,8 @@ namespace yol {
 
 class GenICamBoard final : public FrameSource {
 public:
-    // Real cameras are synchronised by their trigger wiring, so the link is not needed.
+    // Real cameras are synchronised by their trigger wiring: of the link only its clock is used,
+    // whose waits a capture's wait for its frames goes through.
     GenICamBoard(int board, std::shared_ptr<BoardLink> link);
     ~GenICamBoard() override;
 

@@ -7,6 +7,8 @@
 #include "genicam/GenICamInterfaces.h"
 #include "genicam/GenICamOwnerThread.h"
 #include "genicam/GenICamRegistry.h"
+
+#include "FakeCameraGate.h"
 #endif
 
 #include <QProcess>
@@ -43,8 +45,7 @@ std::string cameraName(int channel) {
 }
 
 ArvFakeCamera* fakeCamera(int channel) {
-    ArvDevice* device = yol::genicam::heldDevice(cameraName(channel));
-    return device ? arv_fake_device_get_fake_camera(ARV_FAKE_DEVICE(device)) : nullptr;
+    return heldFakeCamera(cameraName(channel));
 }
 
 // The fake's own picture: ((x + y + frame id) mod 255) * (1 + gain + log10(E / 10000)), cut to
@@ -147,27 +148,6 @@ QString featureText(int channel, const char* feature) {
     g_clear_error(&error);
     return result;
 }
-
-// Holds a fake's stream thread inside its next frame until opened: a camera that delivers
-// nothing, for as long as the test wants. Never holds longer than ten seconds.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    std::atomic<bool> entered{false};
-
-    static void run(ArvBuffer*, void* self, guint32, guint32, ArvPixelFormat) {
-        Gate& gate = *static_cast<Gate*>(self);
-        gate.entered.store(true);
-        std::unique_lock lock(gate.mutex);
-        gate.opened.wait_for(lock, std::chrono::seconds(10), [&] { return gate.open; });
-    }
-    void release() {
-        std::lock_guard lock(mutex);
-        open = true;
-        opened.notify_all();
-    }
-};
 
 // Both boards opened on one settings file and set up for four-channel capture as the window does.
 struct FakeRig {
@@ -462,13 +442,13 @@ void TestGenICamBoard::timedPathPollsTheBoard() {
 }
 
 void TestGenICamBoard::cameraThatDeliversNothingTimesOut() {
-    Gate gate;  // outlives the rig, whose stream thread it holds
+    FakeCameraGate gate;  // outlives the rig, whose stream thread it holds
     FakeRig rig(m_dir, "Width=64\nHeight=48\nGrabTimeout=200");
     const auto opened = qScopeGuard([&] { gate.release(); });
     QCOMPARE(rig.setUp(), 0);
     rig.grabAll();
     const QImage before[2] = {rig.page(3), rig.page(4)};
-    arv_fake_camera_set_fill_pattern(fakeCamera(3), &Gate::run, &gate);
+    arv_fake_camera_set_fill_pattern(fakeCamera(3), &FakeCameraGate::run, &gate);
     QTRY_VERIFY_WITH_TIMEOUT(gate.entered.load(), 5000);
 
     YolVideo& board = *rig.boards[1];

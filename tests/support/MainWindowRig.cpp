@@ -3,12 +3,13 @@
 
 #include "TestFiles.h"
 
-MainWindowRig::MainWindowRig() {
+MainWindowRig::MainWindowRig(Time t)
+    : time(t == Time::Real ? yol::steadyClock() : static_cast<yol::Clock&>(clock)) {
     MainWindowServices services;
     services.messages = &boxes;
     services.settingsDialog = &settingsDialog;
     services.saveDialog = &saveDialog;
-    services.clock = &clock;
+    services.clock = &time;
     services.busyCursor = &busy;
     services.logDialog = &logDialog;
     services.windowSystem = &windowSystem;

@@ -1,6 +1,6 @@
-// A main window on the simulated rig for tests: recording boards, message boxes, busy cursor and
-// window system, fake dialogs and a manual clock, so that every wait and time-out takes no real
-// time.
+// A main window for tests: recording boards, message boxes, busy cursor and window system, fake
+// dialogs and, unless asked otherwise, a manual clock, so that every wait and time-out takes no
+// real time.
 #pragma once
 
 #include <QByteArray>
@@ -27,8 +27,12 @@ public:
     static constexpr int Height = 24;
     static constexpr double FrameMs = 25.0;
 
+    // Manual: every wait and time-out takes no real time. Real: they take the time they say, as
+    // real cameras, whose frames come in real time, need.
+    enum class Time { Manual, Real };
+
     // Builds the window; it is neither shown nor loaded yet.
-    MainWindowRig();
+    explicit MainWindowRig(Time time = Time::Manual);
     ~MainWindowRig();
 
     // Writes a settings file into the rig's temporary folder and returns its path.
@@ -44,9 +48,10 @@ public:
 
     QTemporaryDir dir;
     ManualClock clock;
+    yol::Clock& time;  // the window's: `clock`, or the real one
     RecordingMessageBoxes boxes;
     RecordingBusyCursor busy;
-    RecordingWindowSystem windowSystem{clock};
+    RecordingWindowSystem windowSystem{time};
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
     ScriptedLogDialog logDialog;
