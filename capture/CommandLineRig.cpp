@@ -27,9 +27,9 @@ QString withDetail(const QString& what, const YolVideo& board, int32_t code) {
 
 }  // namespace
 
-CommandLineRig::CommandLineRig(Clock& clock)
-    : m_clock(clock),
-      m_link(std::make_shared<BoardLink>(clock)),
+CommandLineRig::CommandLineRig(Clock& clock, std::function<bool()> stopAsked)
+    : m_waits(clock, std::move(stopAsked)),
+      m_link(std::make_shared<BoardLink>(m_waits)),
       m_board0(0, m_link),
       m_board1(1, m_link) {}
 
@@ -56,7 +56,7 @@ std::optional<RigFailure> CommandLineRig::setUp(const QString& settingsFile) {
         return failure;
     if (auto failure = openBoard(m_board1, 1))
         return failure;
-    m_clock.sleepMs(200);
+    m_waits.sleepMs(200);
     if (auto failure = setUpChannels())
         return failure;
     for (auto [board, image] : {std::pair{&m_board0, &m_image0}, std::pair{&m_board1, &m_image1}})
@@ -65,7 +65,7 @@ std::optional<RigFailure> CommandLineRig::setUp(const QString& settingsFile) {
                 withDetail(QStringLiteral("board %1 did not set its images up").arg(board->board()),
                            *board, code),
                 code};
-    m_clock.sleepMs(500);
+    m_waits.sleepMs(500);
     return firstCapture();
 }
 
@@ -110,11 +110,16 @@ RigFailure CommandLineRig::captureFailure(const QString& what) {
 
 std::optional<RigFailure> CommandLineRig::firstCapture() {
     try {
-        const double start = m_clock.nowMs();
+        const double start = m_waits.nowMs();
         m_board1.GrabStart(m_image1);
         m_board0.GrabStart(m_image0);
         while (m_board1.GrabBusy() != 0) {
-            if (m_clock.nowMs() - start > FirstCaptureTimeoutMs) {
+            if (interrupted()) {
+                codeOf([&] { m_board0.GrabAbort(); });
+                codeOf([&] { m_board1.GrabAbort(); });
+                return RigFailure{QStringLiteral("stopped"), err::CaptureFailed};
+            }
+            if (m_waits.nowMs() - start > FirstCaptureTimeoutMs) {
                 codeOf([&] { m_board0.GrabAbort(); });
                 codeOf([&] { m_board1.GrabAbort(); });
                 return RigFailure{QStringLiteral("the first capture's trigger did not come "
@@ -122,7 +127,7 @@ std::optional<RigFailure> CommandLineRig::firstCapture() {
                                       .arg(FirstCaptureTimeoutMs),
                                   err::GrabTimeout};
             }
-            m_clock.sleepMs(10);
+            m_waits.sleepMs(10);
         }
         m_board0.GrabWait();
         m_board1.GrabWait();

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "BoardLink.h"
 #include "Clock.h"
 #include "FrameSet.h"
+#include "StoppableClock.h"
 #include "YolImage.h"
 #include "YolVideo.h"
 
@@ -21,7 +23,9 @@ struct RigFailure {
 
 class CommandLineRig {
 public:
-    explicit CommandLineRig(Clock& clock);
+    // Once `stopAsked` says so, every wait ends within StoppableClock::StopCheckMs.
+    explicit CommandLineRig(
+        Clock& clock, std::function<bool()> stopAsked = [] { return false; });
     ~CommandLineRig();
     CommandLineRig(const CommandLineRig&) = delete;
     CommandLineRig& operator=(const CommandLineRig&) = delete;
@@ -33,6 +37,9 @@ public:
     std::optional<RigFailure> capture(int64_t set);
     // The pages of the last capture and their frame data.
     FrameSet lastSet() const;
+    // A stop cut a wait short: the capture or set-up that waited did not end, whatever it
+    // returned.
+    bool interrupted() const { return m_waits.cut(); }
 
     static constexpr double FirstCaptureTimeoutMs = 5000;
 
@@ -42,7 +49,7 @@ private:
     std::optional<RigFailure> firstCapture();
     RigFailure captureFailure(const QString& what);
 
-    Clock& m_clock;
+    StoppableClock m_waits;
     std::shared_ptr<BoardLink> m_link;
     YolVideo m_board0;
     YolVideo m_board1;

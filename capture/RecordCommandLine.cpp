@@ -46,12 +46,24 @@ int fail(const CommandLineIo& io, const QString& message, int32_t code) {
     return 1;
 }
 
+int stopped(const CommandLineIo& io, int signal, int64_t recorded, int64_t total) {
+    print(io.err, QStringLiteral("yolsample: stopped by %1: %2 of %3 sets recorded\n")
+                      .arg(QLatin1String(stopSignalName(signal)))
+                      .arg(recorded)
+                      .arg(total));
+    return 128 + signal;
+}
+
 int record(const RecordArguments& args, const CommandLineIo& io, Clock& clock) {
     if (!QDir().mkpath(args.folder))
         return fail(io, QStringLiteral("%1: the folder cannot be made").arg(args.folder),
                     err::FileWriteFailed);
-    CommandLineRig rig(clock);
-    if (const auto failure = rig.setUp(args.settings))
+    const auto signalNow = [&io] { return io.stopSignal != nullptr ? io.stopSignal() : 0; };
+    CommandLineRig rig(clock, [&] { return signalNow() != 0; });
+    const auto failure = rig.setUp(args.settings);
+    if (rig.interrupted())
+        return stopped(io, signalNow(), 0, args.sets);
+    if (failure)
         return fail(io, failure->message, failure->code);
     SetRecorder::Options options;
     options.format = args.format;
@@ -61,9 +73,15 @@ int record(const RecordArguments& args, const CommandLineIo& io, Clock& clock) {
     RecordProgress progress(io.err, io.errIsTerminal, args.sets, clock);
     int stoppedBy = 0;
     for (int64_t set = 1; set <= args.sets; ++set) {
-        if (io.stopSignal != nullptr && (stoppedBy = io.stopSignal()) != 0)
+        if ((stoppedBy = signalNow()) != 0)
             break;
-        if (const auto failure = rig.capture(set)) {
+        const auto failure = rig.capture(set);
+        // A set whose wait a stop cut short never came: it is not recorded.
+        if (rig.interrupted()) {
+            stoppedBy = signalNow();
+            break;
+        }
+        if (failure) {
             recorder.finish();
             progress.end(recorder.recordedSets());
             return fail(io, failure->message, failure->code);
@@ -78,13 +96,8 @@ int record(const RecordArguments& args, const CommandLineIo& io, Clock& clock) {
     if (!recorder.failure().isEmpty())
         return fail(io, QStringLiteral("recording stopped: %1").arg(recorder.failure()),
                     err::FileWriteFailed);
-    if (stoppedBy != 0) {
-        print(io.err, QStringLiteral("yolsample: stopped by %1: %2 of %3 sets recorded\n")
-                          .arg(QLatin1String(stopSignalName(stoppedBy)))
-                          .arg(recorder.recordedSets())
-                          .arg(args.sets));
-        return 128 + stoppedBy;
-    }
+    if (stoppedBy != 0)
+        return stopped(io, stoppedBy, recorder.recordedSets(), args.sets);
     return 0;
 }
 
@@ -103,8 +116,9 @@ QString recordUsage() {
         "with --format png, numbered on after the sets FOLDER holds, each set's frame timing in\n"
         "FOLDER/timing.csv.\n"
         "\n"
-        "Ctrl-C (SIGINT), SIGTERM or SIGHUP ends the recording after the set being captured,\n"
-        "with every set captured before it written whole; a second one ends the program at once.\n"
+        "Ctrl-C (SIGINT), SIGTERM or SIGHUP ends the recording at once, with every set captured\n"
+        "before it written whole (a capture still waiting for its frames is not recorded); a\n"
+        "second one ends the program at once.\n"
         "\n"
         "Exit status: 0 when all N sets were recorded; 1 on a failure (the files written before\n"
         "it are kept); 2 on bad arguments; 128 + the signal's number when stopped early (130\n"

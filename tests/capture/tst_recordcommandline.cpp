@@ -12,6 +12,7 @@
 #include "RecordCommandLine.h"
 #include "RecordedFolder.h"
 #include "StopSignalRows.h"
+#include "StoppableClock.h"
 #include "TestFiles.h"
 
 namespace {
@@ -51,6 +52,13 @@ QByteArray rampRig(const QByteArray& extra = {}) {
     return "[Rig]\nPattern=Ramp\nWidth=40\nHeight=24\nFrameRate=100\n" + extra;
 }
 
+// A stop signal that comes when the clock reaches stopAt.
+const ManualClock* stoppingClock = nullptr;
+double stopAt = 0;
+int interruptAtStopTime() {
+    return stoppingClock->nowMs() >= stopAt ? SIGINT : 0;
+}
+
 QString lastLine(const QString& text) {
     return text.trimmed().section(QLatin1Char('\n'), -1);
 }
@@ -73,6 +81,7 @@ private slots:
     void stopSignals_data();
     void stopSignals();
     void progressReaderGone();
+    void stopWhileACaptureWaits();
 };
 
 void TestRecordCommandLine::helpAndVersion() {
@@ -318,6 +327,35 @@ void TestRecordCommandLine::progressReaderGone() {
     QCOMPARE(p.exitCode(), 0);
     const RecordedFolder recorded = readRecordedFolder(folder);
     QCOMPARE(recorded.pageFiles.size(), 120);
+    QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
+}
+
+// Board 1 waits a second for each trigger pulse: a stop in the middle of such a wait ends it at
+// once, and the capture that waited is not recorded.
+void TestRecordCommandLine::stopWhileACaptureWaits() {
+    QTemporaryDir dir;
+    const QString settings =
+        writeTextFile(dir, "rig.ini", rampRig("Sync=0\nExternalTrigger=1\nGrabTimeout=60000\n"));
+    const QString folder = dir.filePath("rec");
+    ManualClock clock;
+    // Set-up ends with the first pulse, 1 s after the start; sets 1 and 2 come with the next two,
+    // and set 3 is half-way to its own.
+    stoppingClock = &clock;
+    stopAt = clock.nowMs() + 3500;
+    yol::CommandLineIo io;
+    io.err = std::tmpfile();
+    io.stopSignal = interruptAtStopTime;
+
+    const int status = yol::runCommandLine(
+        {"--record", folder, "--settings", settings, "--sets", "10"}, "1", io, clock);
+
+    const QString err = readAll(io.err);
+    QCOMPARE(status, 128 + SIGINT);
+    QCOMPARE(lastLine(err), QStringLiteral("yolsample: stopped by SIGINT: 2 of 10 sets recorded"));
+    QVERIFY2(clock.nowMs() <= stopAt + yol::StoppableClock::StopCheckMs,
+             qPrintable(QString::number(clock.nowMs() - stopAt)));
+    const RecordedFolder recorded = readRecordedFolder(folder);
+    QCOMPARE(recorded.pageFiles.size(), 8);
     QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
 }
 
