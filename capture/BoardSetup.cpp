@@ -64,14 +64,18 @@ void frmMain::setUpBoards() {
     step([&] { YolVideo1.VideoConfFile(strConfFilePath); });
     step([&] { YolVideo2.VideoConfFile(strConfFilePath); });
 
+    // Real cameras can take a second or more to open (a device lookup, the camera's own files).
+    BusyScope opening(yol::busyCursorOf(m_services));
     step([&] { YolVideo1.Open(); });
     if (const int32_t code = YolVideo1.GetLastError()) {
+        opening.end();
         showBoardError(QStringLiteral("ビデオデバイスのオープンに失敗しました(ボード0)｡ (%1)")
                            .arg(plainDecimal(code)),
                        code, YolVideo1.LastErrorDetail());
         return;
     }
     step([&] { YolVideo2.Open(); });
+    opening.end();
     if (const int32_t code = YolVideo2.GetLastError()) {
         showBoardError(QStringLiteral("ビデオデバイスのオープンに失敗しました(ボード1)｡ (%1)")
                            .arg(plainDecimal(code)),

@@ -55,17 +55,23 @@ private slots:
     void quickCapturesDoNotShowIt();
 };
 
-// A good set-up: the 200 and 500 ms waits and every poll of the first capture show the cursor;
-// afterwards it is gone.
+// A good set-up: the boards' opening, the 200 and 500 ms waits and every poll of the first capture
+// show the cursor; afterwards it is gone.
 void TestBusyCursor::setUpWaitsShowIt() {
     MainWindowRig rig;
     BusyWatch watch(rig);
+    QList<bool> busyAtOpen;
+    rig.log.onAdd = [&](const QString& call) {
+        if (call.endsWith(".Open()"))
+            busyAtOpen.append(rig.busy.isShown());
+    };
     rig.load(rig.rampSettings());
 
     QVERIFY(rig.w().blnVideoOpen);
     QVERIFY(watch.waits.size() >= 3);
     QCOMPARE(watch.waits[0].ms, 200.0);
     QCOMPARE(watch.waits[1].ms, 500.0);
+    QCOMPARE(busyAtOpen, QList<bool>({true, true}));
     for (const Wait& w : watch.waits)
         QVERIFY2(w.busy, qPrintable(QStringLiteral("a wait of %1 ms").arg(w.ms)));
     QCOMPARE(rig.busy.depth(), 0);
@@ -82,6 +88,9 @@ void TestBusyCursor::notOverSetUpMessages_data() {
         << QByteArray("[Board0]\nGrabError=4321\n") << "ビデオの取込に失敗しました｡ (4321)";
     QTest::newRow("four channels refused")
         << QByteArray("[Board1]\nSetupError=56\n") << "4ch同時取り込み設定に失敗しました。";
+    QTest::newRow("board 0 does not open")
+        << QByteArray("[Board0]\nOpenError=-76\n")
+        << "ビデオデバイスのオープンに失敗しました(ボード0)｡ (-76)";
     QTest::newRow("board 1 does not open")
         << QByteArray("[Board1]\nOpenError=-77\n")
         << "ビデオデバイスのオープンに失敗しました(ボード1)｡ (-77)";

@@ -11,6 +11,8 @@ QString operationOf(const QString& call) {
 
 void CallLog::add(int board, const QString& operation, const QString& argument) {
     m_calls.append(QStringLiteral("b%1.%2(%3)").arg(board).arg(operation, argument));
+    if (onAdd)
+        onAdd(m_calls.last());
 }
 
 QString CallLog::imageName(const YolImage* image) const {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class YolImage;
 
@@ -28,6 +29,9 @@ public:
     QStringList since(qsizetype mark) const { return m_calls.mid(mark); }
     qsizetype mark() const { return m_calls.size(); }
     void clear() { m_calls.clear(); }
+
+    // Runs at each call as it is recorded, with the call's text.
+    std::function<void(const QString& call)> onAdd;
 
 private:
     QStringList m_calls;
