@@ -8,6 +8,7 @@
 #include "ErrorCodes.h"
 #include "MessageBoxes.h"
 #include "NumberText.h"
+#include "OutsideWaits.h"
 #include "SetSaving.h"
 #include "frmMain.h"
 
@@ -55,10 +56,10 @@ void WindowRecording::start() {
         options.writer = m_makeWriter();
     auto recorder = std::make_unique<yol::SetRecorder>(std::move(options));
     const yol::SetRecorder* which = recorder.get();
-    // Told on the writer's thread; the window hears of it on its own.
+    // Told on the writer's thread; the window hears of it on its own, outside its waits, since
+    // the box that follows must take the user's click.
     recorder->onFailure = [this, which](const QString& reason) {
-        QMetaObject::invokeMethod(
-            this, [this, which, reason] { failed(which, reason); }, Qt::QueuedConnection);
+        yol::postOutsideWaits(this, [this, which, reason] { failed(which, reason); });
     };
     if (const QString failure = recorder->start(folder); !failure.isEmpty()) {
         showError(QStringLiteral("記録を開始できませんでした: %1 (%2)")

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "OutsideWaits.h"
+
 namespace yol {
 namespace {
 
@@ -59,6 +61,7 @@ public:
 
 private:
     WindowWaits& m_waits;
+    WaitScope m_scope;  // work that may open a box waits for the end of the outermost wait
 };
 
 void WindowWaits::sleepUntilMs(double deadline) {

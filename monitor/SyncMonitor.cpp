@@ -1,7 +1,7 @@
 // What the sync monitor keeps; see SyncMonitor.h.
 #include "SyncMonitor.h"
 
-#include <QMetaObject>
+#include "OutsideWaits.h"
 
 namespace yol {
 
@@ -13,12 +13,11 @@ SyncMonitor::~SyncMonitor() = default;
 void SyncMonitor::startLog(std::unique_ptr<QIODevice> device) {
     stopLog();
     const uint64_t generation = ++m_logGeneration;
-    // The writer's thread reports a failure; the log is ended on this thread, where it was made.
-    // The monitor outlives the writer's thread (its log is joined first), and an event posted to it
-    // is dropped with it.
+    // The writer's thread reports a failure; the log is ended on this thread, where it was made,
+    // and outside the window's waits, since a box follows. The monitor outlives the writer's thread
+    // (its log is joined first), and work posted to it is dropped with it.
     auto failed = [this, generation] {
-        QMetaObject::invokeMethod(
-            this, [this, generation] { endFailedLog(generation); }, Qt::QueuedConnection);
+        postOutsideWaits(this, [this, generation] { endFailedLog(generation); });
     };
     m_log = std::make_unique<TimingLog>(std::move(device), failed);
     emit loggingChanged();

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "FakePageWriters.h"
+#include "OutsideWaits.h"
 #include "RampCheck.h"
 #include "RecordedFolder.h"
 #include "RecordingWindowRig.h"
@@ -77,6 +78,7 @@ private slots:
     void endingFinishesTheQueue_data();
     void endingFinishesTheQueue();
     void failingWriteStops();
+    void failureBoxWaitsForTheEndOfAWait();
     void removedFolderStops();
     void fullQueueDropsAndCounts();
     void monitorShowsTheCounts();
@@ -292,6 +294,36 @@ void TestSetRecording::failingWriteStops() {
     QCOMPARE(timingMismatch(recorded, folder, 40, 24), QString());
     rig.grab();
     QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 9);
+}
+
+// The writer fails while the window waits for a capture: the box comes once the wait is over,
+// where it can take the user's click (inside the wait the input is held, and it never could).
+void TestSetRecording::failureBoxWaitsForTheEndOfAWait() {
+    FailingPageWriter* writer = nullptr;
+    RecordingWindowRig rig([&] {
+        auto failing = std::make_unique<FailingPageWriter>(1, QStringLiteral("No space left"));
+        writer = failing.get();
+        return failing;
+    });
+    rig.load(rig.rampSettings());
+    QVERIFY(!rig.startRecordingIn("rec").isEmpty());
+    QVERIFY(writer);
+    QList<bool> insideAWait;
+    rig.boxes.onShow = [&] { insideAWait.append(yol::insideWait()); };
+
+    rig.grab();
+    // The writer fails on the set's first file and tells the window; nothing here delivers that.
+    for (int i = 0; i < 5000 && writer->writes() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QVERIFY(insideAWait.isEmpty());
+    rig.grab();  // its wait answers the window system, which brings the news in
+    QTRY_COMPARE_WITH_TIMEOUT(insideAWait.size(), 1, TickWaitMs);
+
+    QCOMPARE(insideAWait, QList<bool>{false});
+    QCOMPARE(rig.boxes.texts(),
+             QStringList{"記録を停止しました: 000001_ch1.bmp: No space left (3005)"});
+    QVERIFY(!rig.w().isRecording());
 }
 
 void TestSetRecording::removedFolderStops() {

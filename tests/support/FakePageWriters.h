@@ -19,11 +19,13 @@ public:
     void remove(const QString& folder, const QString& name) override {
         m_real.remove(folder, name);
     }
+    // Writes tried so far, failed ones included; read from any thread.
+    int writes() const { return m_writes.load(); }
 
 private:
     int m_failAt;
     QString m_reason;
-    int m_writes = 0;
+    std::atomic<int> m_writes{0};
     yol::WholeFileWriter m_real;
 };
 
