@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <chrono>
+#include <cmath>
+#include <limits>
 
 #include "BusyCursor.h"
 #include "ErrorCodes.h"
@@ -77,9 +80,29 @@ void WindowRecording::stop() {
     m_window.removeFrameSetObserver(this);
     {
         BusyScope busy(m_busy);
+        m_recorder->closeQueue();
+        awaitWritten();
         m_recorder->finish();
     }
     showRecording(false);
+}
+
+// A slow disk can take long to take a full queue: meanwhile the window answers the window system
+// through its waits (a close then only ends this wait; the queue is still written whole).
+void WindowRecording::awaitWritten() {
+    yol::Clock& clock = m_window.clock();
+    clock.waitForEvent(std::numeric_limits<double>::infinity(), [&](double untilMs) {
+        if (!std::isfinite(untilMs)) {
+            while (!m_recorder->waitWritten(std::chrono::steady_clock::now() +
+                                            std::chrono::seconds(1))) {
+            }
+            return true;
+        }
+        return m_recorder->waitWritten(
+            std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double, std::milli>(untilMs - clock.nowMs())));
+    });
 }
 
 void WindowRecording::failed(const yol::SetRecorder* recorder, const QString& reason) {

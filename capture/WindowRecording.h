@@ -41,6 +41,7 @@ public:
 
 private:
     void showRecording(bool on);
+    void awaitWritten();
     void failed(const yol::SetRecorder* recorder, const QString& reason);
     void showError(const QString& text);
 

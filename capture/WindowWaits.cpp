@@ -85,9 +85,10 @@ bool WindowWaits::waitForEvent(double deadline,
     const double start = m_clock.nowMs();
     // The event may come any moment, so the busy cursor waits until the wait has been long.
     std::optional<BusyScope> busy;
-    for (;;) {
+    for (bool sliceEnded = false;; sliceEnded = true) {
+        // A slice ends an answer's interval later, also by a clock that tests move themselves.
         const double now = m_clock.nowMs();
-        if (now - m_answeredMs >= AnswerEveryMs)
+        if (sliceEnded || now - m_answeredMs >= AnswerEveryMs)
             answer();
         if (m_abandoned)
             return arrived(now);

@@ -39,7 +39,12 @@ QString SetRecorder::start(const QString& folder) {
     m_firstSet = m_nextSet = highestRecordedSet(folder) + 1;
     m_queue = std::make_unique<RecordingQueue>(m_options.limits);
     m_recording = true;
-    m_writer = std::thread([this] { writeAll(); });
+    std::promise<void> written;
+    m_written = written.get_future().share();
+    m_writer = std::thread([this, written = std::move(written)]() mutable {
+        writeAll();
+        written.set_value();
+    });
     return {};
 }
 
@@ -71,9 +76,17 @@ bool SetRecorder::recordWaiting(const FrameSet& set) {
     return offer(set, true);
 }
 
-void SetRecorder::finish() {
+void SetRecorder::closeQueue() {
     if (m_queue)
         m_queue->close();
+}
+
+bool SetRecorder::waitWritten(std::chrono::steady_clock::time_point until) const {
+    return !m_written.valid() || m_written.wait_until(until) == std::future_status::ready;
+}
+
+void SetRecorder::finish() {
+    closeQueue();
     if (m_writer.joinable())
         m_writer.join();
     m_recording = false;

@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +43,11 @@ public:
     // waits for room instead. False once the recording has ended.
     bool record(const FrameSet& set);
     bool recordWaiting(const FrameSet& set);
+    // Takes no more sets: the writer writes what is queued, then ends.
+    void closeQueue();
+    // Waits for that until `until`; true once everything queued is written (or the recording
+    // ended on a failure), and when nothing was started.
+    bool waitWritten(std::chrono::steady_clock::time_point until) const;
     // Writes what is queued, then ends; blocks until then. Does nothing once ended.
     void finish();
 
@@ -68,6 +75,7 @@ private:
     TimingFile m_timingFile;
     TimingCsv m_csv{true};
     std::thread m_writer;
+    std::shared_future<void> m_written;  // ready when the writer's thread has ended its work
     std::atomic<bool> m_recording{false};
     std::atomic<int64_t> m_recorded{0};
     std::atomic<int64_t> m_dropped{0};

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -79,6 +80,8 @@ private slots:
     void endingFinishesTheQueue();
     void failingWriteStops();
     void failureBoxWaitsForTheEndOfAWait();
+    void answersWhileTheQueueIsWritten_data();
+    void answersWhileTheQueueIsWritten();
     void removedFolderStops();
     void fullQueueDropsAndCounts();
     void monitorShowsTheCounts();
@@ -324,6 +327,60 @@ void TestSetRecording::failureBoxWaitsForTheEndOfAWait() {
     QCOMPARE(rig.boxes.texts(),
              QStringList{"記録を停止しました: 000001_ch1.bmp: No space left (3005)"});
     QVERIFY(!rig.w().isRecording());
+}
+
+void TestSetRecording::answersWhileTheQueueIsWritten_data() {
+    QTest::addColumn<bool>("closeMeanwhile");
+    QTest::newRow("nothing else") << false;
+    QTest::newRow("a close request meanwhile") << true;
+}
+
+// "記録停止" with sets still queued behind a disk that takes its time: the window answers the
+// window system meanwhile (here, what was posted to it opens the way to the disk), and every set is
+// written, also when a close request comes in the meantime; the window then closes.
+void TestSetRecording::answersWhileTheQueueIsWritten() {
+    QFETCH(bool, closeMeanwhile);
+    WriterGate gate;
+    // Opens the gate anyway after ten seconds, should the window never answer.
+    std::atomic<bool> over{false};
+    std::thread fallback;
+    const auto joined = qScopeGuard([&] {
+        over = true;
+        gate.open();
+        if (fallback.joinable())
+            fallback.join();
+    });
+    RecordingWindowRig rig([&] { return std::make_unique<GatedPageWriter>(gate); });
+    rig.load(rig.rampSettings());
+    const QString folder = rig.startRecordingIn("rec");
+    QVERIFY(!folder.isEmpty());
+    rig.grab(3);
+    QTRY_COMPARE_WITH_TIMEOUT(gate.arrived(), 1, TickWaitMs);
+
+    bool answered = false;
+    QMetaObject::invokeMethod(
+        &rig.w(),
+        [&] {
+            answered = true;
+            if (closeMeanwhile)
+                rig.w().close();
+            gate.open();
+        },
+        Qt::QueuedConnection);
+    fallback = std::thread([&] {
+        for (int i = 0; i < 1000 && !over; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gate.open();
+    });
+    rig.w().paneMenu->actions().last()->trigger();
+
+    QVERIFY(answered);
+    QVERIFY(!rig.w().isRecording());
+    QCOMPARE(rig.w().recordedSets(), 3);
+    QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 12);
+    QCOMPARE(timingMismatch(readRecordedFolder(folder), folder, 40, 24), QString());
+    if (closeMeanwhile)
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.w().isVisible(), TickWaitMs);
 }
 
 void TestSetRecording::removedFolderStops() {
