@@ -3,8 +3,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <chrono>
-#include <cmath>
 #include <limits>
 
 #include "BusyCursor.h"
@@ -92,16 +90,7 @@ void WindowRecording::stop() {
 void WindowRecording::awaitWritten() {
     yol::Clock& clock = m_window.clock();
     clock.waitForEvent(std::numeric_limits<double>::infinity(), [&](double untilMs) {
-        if (!std::isfinite(untilMs)) {
-            while (!m_recorder->waitWritten(std::chrono::steady_clock::now() +
-                                            std::chrono::seconds(1))) {
-            }
-            return true;
-        }
-        return m_recorder->waitWritten(
-            std::chrono::steady_clock::now() +
-            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double, std::milli>(untilMs - clock.nowMs())));
+        return m_recorder->waitWritten(clock.steadyTimeOf(untilMs));
     });
 }
 

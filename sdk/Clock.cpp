@@ -52,6 +52,14 @@ void Clock::waitUntilMs(double deadline, double firstMs, double sliceMs,
     }
 }
 
+std::chrono::steady_clock::time_point Clock::steadyTimeOf(double ms) const {
+    using namespace std::chrono;
+    constexpr double DayMs = 24.0 * 3600.0 * 1000.0;
+    const double ahead = std::isfinite(ms) ? std::clamp(ms - nowMs(), 0.0, DayMs) : DayMs;
+    return steady_clock::now() +
+           duration_cast<steady_clock::duration>(duration<double, std::milli>(ahead));
+}
+
 bool Clock::waitForEvent(double deadline, const std::function<bool(double untilMs)>& arrived) {
     while (!arrived(deadline))
         if (nowMs() >= deadline)

@@ -2,6 +2,7 @@
 // time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -20,6 +21,9 @@ public:
     virtual int64_t originNs() const { return 0; }
     // A time of this clock, in ms, as ns of the host's monotonic clock.
     int64_t monotonicNs(double ms) const;
+    // A time of this clock as one of std::chrono::steady_clock, for waiting on another thread's
+    // work until then; at most a day ahead, which also stands for a time that is not finite.
+    std::chrono::steady_clock::time_point steadyTimeOf(double ms) const;
     // One wait until `deadline` that `between` interrupts at `firstMs` and every `sliceMs` after
     // its last run, while time is left; the wait ends early when it returns false.
     virtual void waitUntilMs(double deadline, double firstMs, double sliceMs,

@@ -225,9 +225,7 @@ void GenICamBoard::Rig::awaitOutcomes() {
     const auto last = deadline + OutcomeGrace;
     const double lastMs = clock.nowMs() + Ms(last - Camera::Clock::now()).count();
     clock.waitForEvent(lastMs, [&](double untilMs) {
-        const auto until = std::min(
-            last, Camera::Clock::now() + std::chrono::duration_cast<Camera::Clock::duration>(
-                                             Ms(untilMs - clock.nowMs())));
+        const auto until = std::min(last, clock.steadyTimeOf(untilMs));
         int32_t code = err::Ok;
         // A failure of the first camera decides the capture; the second's is not waited for.
         const Outcome first = cameras[0].waitOutcome(until, code);
