@@ -80,6 +80,8 @@ struct GenICamBoard::Rig {
     std::shared_ptr<BoardLink> link;  // its clock's waits are the caller's
     OwnedCamera cameras[2];
     GenICamSettings keys;
+    CameraSetup setup;
+    bool openAgain[2] = {false, false};  // before the next capture
     QSize size;
     int grabTimeoutMs = 0;
     CaptureParams applied;
@@ -104,6 +106,7 @@ struct GenICamBoard::Rig {
     }
     int32_t failed(int page, int32_t code);
     int32_t openCameras(const BoardSettings& settings);
+    int32_t openAgainIfRegained();
     int32_t applyToCameras(const CaptureParams& params, bool all);
     int32_t finish(int32_t code);
     void awaitOutcomes();
@@ -120,7 +123,7 @@ int32_t GenICamBoard::Rig::failed(int page, int32_t code) {
 }
 
 int32_t GenICamBoard::Rig::openCameras(const BoardSettings& settings) {
-    const CameraSetup setup = setupOf(settings, keys);
+    setup = setupOf(settings, keys);
     for (int page = 0; page < 2; ++page) {
         const int32_t code = cameras[page].open(keys.camera[page].toStdString(), setup);
         if (code != err::Ok)
@@ -174,6 +177,27 @@ int32_t GenICamBoard::Rig::applyToCameras(const CaptureParams& params, bool all)
     return err::Ok;
 }
 
+// A camera that answers again after it was lost may have restarted, with its set-up and its
+// stream forgotten (a power cut, a GigE camera's cable pulled and plugged in again): it is opened
+// anew as Open opened it, and the board's settings are sent again.
+int32_t GenICamBoard::Rig::openAgainIfRegained() {
+    bool any = false;
+    for (int page = 0; page < 2; ++page) {
+        // Until it opens, every capture tries again.
+        openAgain[page] = openAgain[page] || cameras[page].regained();
+        if (!openAgain[page])
+            continue;
+        int32_t code = cameras[page].open(keys.camera[page].toStdString(), setup);
+        if (code == err::Ok)
+            code = cameras[page].startStream(size.width(), size.height());
+        if (code != err::Ok)
+            return failed(page, code);
+        openAgain[page] = false;
+        any = true;
+    }
+    return any ? applyToCameras(applied, true) : err::Ok;
+}
+
 void GenICamBoard::Rig::dropFrames() {
     for (OwnedCamera& camera : cameras)
         camera.endCapture();
@@ -200,6 +224,7 @@ int32_t GenICamBoard::Rig::fillPages(YolImage& image) {
 
 void GenICamBoard::Rig::closeCameras() {
     dropFrames();
+    openAgain[0] = openAgain[1] = false;
     // Both cameras are let go together, so a close costs one bounded wait, not one per camera.
     for (OwnedCamera& camera : cameras)
         camera.beginRelease();
@@ -289,6 +314,8 @@ int32_t GenICamBoard::start(YolImage& image) {
     if (r.capturing)
         return err::CaptureInProgress;
     r.lastResult = err::Ok;
+    if (const int32_t code = r.openAgainIfRegained(); code != err::Ok)
+        return code;
     // Both cameras are armed back to back, before anything waits.
     r.deadline = Camera::Clock::now() + std::chrono::milliseconds(r.grabTimeoutMs);
     if (const int32_t code = r.onBoth([&](OwnedCamera& c) { return c.arm(r.deadline); });

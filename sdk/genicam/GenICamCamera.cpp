@@ -351,8 +351,8 @@ bool Camera::probe() {
     if (!error && ARV_IS_GV_DEVICE(device) && !arv_gv_device_is_controller(ARV_GV_DEVICE(device)))
         arv_gv_device_take_control(ARV_GV_DEVICE(device), &error);
     const int32_t code = answered(error);
-    if (code == err::Ok)
-        m_lost.store(false);
+    if (code == err::Ok && m_lost.exchange(false))
+        m_regained.store(true);
     return code == err::Ok;
 }
 

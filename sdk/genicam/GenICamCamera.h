@@ -94,6 +94,10 @@ public:
     // Whether the camera answers a register read (a GigE camera that lost its controller is
     // taken over again); one that answers is no longer lost.
     bool probe();
+    // True once a lost camera has answered again. It may have restarted (its power or its cable
+    // gone for a moment) and forgotten its set-up and its stream: it is to be opened anew. Any
+    // thread.
+    bool regained() const { return m_regained.load(); }
 
     // True once Aravis reported the control lost, or a command failed after Aravis's retries,
     // until the camera answers again. Any thread.
@@ -123,6 +127,7 @@ private:
 
     std::thread::id m_owner;
     std::atomic<bool> m_lost{false};
+    std::atomic<bool> m_regained{false};
     ArvCamera* m_camera = nullptr;
     ArvStream* m_stream = nullptr;
     gulong m_lostHandler = 0;

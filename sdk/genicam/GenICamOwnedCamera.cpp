@@ -305,6 +305,10 @@ QImage OwnedCamera::lendFrame() {
                   QImage::Format_Grayscale8, &Shared::pageGone, lent);
 }
 
+bool OwnedCamera::regained() const {
+    return m_shared && m_shared->camera.regained();
+}
+
 uint64_t OwnedCamera::underruns() const {
     if (!m_shared)
         return 0;

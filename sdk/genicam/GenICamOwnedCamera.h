@@ -59,6 +59,9 @@ public:
     // the stream when the last copy of the image is gone, whichever thread drops it.
     QImage lendFrame();
 
+    // The camera was lost and has answered since: it is to be opened again before it is used.
+    bool regained() const;
+
     // Frames lost for want of a buffer and incomplete frames skipped, as of the last capture.
     uint64_t underruns() const;
     uint64_t incompleteFrames() const;

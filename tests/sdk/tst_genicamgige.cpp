@@ -161,6 +161,8 @@ private slots:
     void setUpGrabAndFreeRunAtOnePercentLoss();
     void cameraKilledDuringFreeRun_data();
     void cameraKilledDuringFreeRun();
+    void restartedCameraIsOpenedAgain_data();
+    void restartedCameraIsOpenedAgain();
     void slidersMovedDuringFreeRun();
     void oneCameraNamedTwoWaysIsRefused();
     void mono16GivesTheTopEightBits();
@@ -331,6 +333,49 @@ void TestGenICamGigE::cameraKilledDuringFreeRun() {
     cw.w().close();
     qInfo("window close with a dead camera: %lld ms", qlonglong(timer.elapsed()));
     QVERIFY(timer.elapsed() <= 1000);
+}
+
+void TestGenICamGigE::restartedCameraIsOpenedAgain_data() {
+    cameraKilledDuringFreeRun_data();
+}
+
+// A camera that restarts (its power or its cable gone a moment) has forgotten its set-up and its
+// stream. Once it answers again the board opens it anew before the next capture, and Grab takes
+// its frames again without a re-selection.
+void TestGenICamGigE::restartedCameraIsOpenedAgain() {
+    QFETCH(int, camera);
+    CameraWindow cw;
+    cw.load(settings({}, {}, "Width=640\nHeight=480", DeadCameraGrabTimeoutMs));
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    const auto grabFailed = [&] {
+        cw.boxes.clear();
+        cw.w().cmdGrab->click();
+        return cw.boxes.count() > 0;
+    };
+    QVERIFY(!grabFailed());
+
+    m_fakes[camera]->kill();
+    QElapsedTimer timer;
+    timer.start();
+    while (!cw.boxes.texts().join(" ").contains(grabCodeText(err::CameraDisconnected)) &&
+           timer.elapsed() < SetUpLimitMs)
+        grabFailed();
+    QVERIFY2(cw.boxes.texts().join(" ").contains(grabCodeText(err::CameraDisconnected)),
+             qPrintable(cw.boxes.texts().join(" | ")));
+
+    QVERIFY(m_fakes[camera]->start(10, camera >= 2 ? m_freeRunningXml : QString()));
+    // The first Grab after the restart may still find it lost: it is asked meanwhile.
+    timer.restart();
+    while (grabFailed() && timer.elapsed() < SetUpLimitMs) {
+    }
+    QVERIFY2(cw.boxes.count() == 0, qPrintable(cw.boxes.texts().join(" | ")));
+    qInfo("camera %d restarted: Grab good again after %lld ms", camera + 1,
+          qlonglong(timer.elapsed()));
+    const YolImage& image = camera < 2 ? cw.w().YolImage1 : cw.w().YolImage2;
+    const uint64_t id = image.frameInfo(camera & 1).frameId;
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(!grabFailed(), qPrintable(cw.boxes.texts().join(" | ")));
+    QVERIFY(image.frameInfo(camera & 1).frameId != id);
 }
 
 void TestGenICamGigE::slidersMovedDuringFreeRun() {
