@@ -34,10 +34,14 @@ CommandLineRig::CommandLineRig(Clock& clock, std::function<bool()> stopAsked)
       m_board1(1, m_link) {}
 
 CommandLineRig::~CommandLineRig() {
-    codeOf([&] { m_board0.GrabAbort(); });
-    codeOf([&] { m_board1.GrabAbort(); });
+    abortCaptures();
     codeOf([&] { m_board0.Close(); });
     codeOf([&] { m_board1.Close(); });
+}
+
+void CommandLineRig::abortCaptures() {
+    codeOf([&] { m_board0.GrabAbort(); });
+    codeOf([&] { m_board1.GrabAbort(); });
 }
 
 std::optional<RigFailure> CommandLineRig::openBoard(YolVideo& board, int index) {
@@ -103,8 +107,7 @@ RigFailure CommandLineRig::captureFailure(const QString& what) {
     if (code == 0)
         code = -1;
     const RigFailure failure{withDetail(what, *failing, code), code};
-    codeOf([&] { m_board0.GrabAbort(); });
-    codeOf([&] { m_board1.GrabAbort(); });
+    abortCaptures();
     return failure;
 }
 
@@ -115,13 +118,11 @@ std::optional<RigFailure> CommandLineRig::firstCapture() {
         m_board0.GrabStart(m_image0);
         while (m_board1.GrabBusy() != 0) {
             if (interrupted()) {
-                codeOf([&] { m_board0.GrabAbort(); });
-                codeOf([&] { m_board1.GrabAbort(); });
+                abortCaptures();
                 return RigFailure{QStringLiteral("stopped"), err::CaptureFailed};
             }
             if (m_waits.nowMs() - start > FirstCaptureTimeoutMs) {
-                codeOf([&] { m_board0.GrabAbort(); });
-                codeOf([&] { m_board1.GrabAbort(); });
+                abortCaptures();
                 return RigFailure{QStringLiteral("the first capture's trigger did not come "
                                                  "within %1 ms")
                                       .arg(FirstCaptureTimeoutMs),

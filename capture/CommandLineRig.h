@@ -48,6 +48,8 @@ private:
     std::optional<RigFailure> setUpChannels();
     std::optional<RigFailure> firstCapture();
     RigFailure captureFailure(const QString& what);
+    // Both boards' captures stopped, failures ignored.
+    void abortCaptures();
 
     StoppableClock m_waits;
     std::shared_ptr<BoardLink> m_link;

@@ -8,7 +8,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <optional>
 
@@ -22,18 +21,26 @@ constexpr int WaitMs = 5000;
 // About a second of answers, far more than a frame's time at 25 frames a second.
 constexpr int LongWaitAnswers = 50;
 
-// The window loaded on four fakes whose captures wait up to a minute for their frames, and the
-// third camera held inside its next frame by `gate`.
-void loadWithChannel3Held(MainWindowRig& rig, FakeCameraGate& gate) {
-    rig.load(rig.writeSettings("fakes.ini",
-                               "[Rig]\nSource=GenICam\nWidth=64\nHeight=48\nFrameRate=25\n"
-                               "Exposure=10000\nGrabTimeout=60000\n"
-                               "[Board0]\nCamera0=fake:YOL-W1\nCamera1=fake:YOL-W2\n"
-                               "[Board1]\nCamera0=fake:YOL-W3\nCamera1=fake:YOL-W4\n"));
-    QVERIFY(rig.w().blnVideoOpen);
-    arv_fake_camera_set_fill_pattern(heldFakeCamera("fake:YOL-W3"), &FakeCameraGate::run, &gate);
-    QTRY_VERIFY_WITH_TIMEOUT(gate.entered.load(), WaitMs);
-}
+// The window on the real clock, loaded on four fakes whose captures wait up to a minute for their
+// frames, with the third camera held inside its next frame until the gate opens; the gate opens
+// before the window goes.
+struct HeldCameraWindow {
+    HeldCameraWindow() {
+        rig.load(rig.writeSettings("fakes.ini",
+                                   "[Rig]\nSource=GenICam\nWidth=64\nHeight=48\nFrameRate=25\n"
+                                   "Exposure=10000\nGrabTimeout=60000\n"
+                                   "[Board0]\nCamera0=fake:YOL-W1\nCamera1=fake:YOL-W2\n"
+                                   "[Board1]\nCamera0=fake:YOL-W3\nCamera1=fake:YOL-W4\n"));
+        QVERIFY(rig.w().blnVideoOpen);
+        arv_fake_camera_set_fill_pattern(heldFakeCamera("fake:YOL-W3"), &FakeCameraGate::run,
+                                         &gate);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.entered.load(), WaitMs);
+    }
+    ~HeldCameraWindow() { gate.release(); }
+
+    FakeCameraGate gate;  // outlives the rig, whose camera it holds
+    MainWindowRig rig{MainWindowRig::Time::Real};
+};
 
 }  // namespace
 
@@ -49,13 +56,12 @@ private slots:
 // the busy cursor shows, and once the frame comes the Grab ends as any other. A Grab whose frames
 // come within a frame's time shows no busy cursor.
 void TestCameraWaits::answeredAllThroughTheWait() {
-    FakeCameraGate gate;  // outlives the rig, whose camera it holds
-    const auto opened = qScopeGuard([&] { gate.release(); });
-    MainWindowRig rig(MainWindowRig::Time::Real);
-    frmMain& w = rig.w();
-    loadWithChannel3Held(rig, gate);
+    HeldCameraWindow held;
     if (QTest::currentTestFailed())
         return;
+    MainWindowRig& rig = held.rig;
+    FakeCameraGate& gate = held.gate;
+    frmMain& w = rig.w();
 
     int answers = 0;
     bool busyInTheWait = false;
@@ -83,13 +89,11 @@ void TestCameraWaits::answeredAllThroughTheWait() {
 // A close request while the Grab waits for the held camera: both boards stop the capture, no
 // message follows, and the window closes, closing both boards, long before the frame could come.
 void TestCameraWaits::closeEndsTheWait() {
-    FakeCameraGate gate;
-    const auto opened = qScopeGuard([&] { gate.release(); });
-    MainWindowRig rig(MainWindowRig::Time::Real);
-    frmMain& w = rig.w();
-    loadWithChannel3Held(rig, gate);
+    HeldCameraWindow held;
     if (QTest::currentTestFailed())
         return;
+    MainWindowRig& rig = held.rig;
+    frmMain& w = rig.w();
 
     std::optional<double> closedAt;
     qsizetype mark = 0;
