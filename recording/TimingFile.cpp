@@ -42,6 +42,11 @@ void truncateTo(int fd, int64_t size) {
         return;
 }
 
+char lastByte(int fd, int64_t size) {
+    char last = '\0';
+    return ::pread(fd, &last, 1, size - 1) == 1 ? last : '\0';
+}
+
 }  // namespace
 
 TimingFile::~TimingFile() {
@@ -68,8 +73,13 @@ QString TimingFile::open(const QString& path, const QByteArray& header) {
     m_fd = fd;
     m_size = st.st_size;
     m_reservedTo = m_size;
-    if (m_size == 0) {
-        if (const QString failure = append(header); !failure.isEmpty()) {
+    // A file whose last line has no end (an editor's save, a run cut off by a power loss) would
+    // run that line and the next set's first into one.
+    const QByteArray start = m_size == 0                    ? header
+                             : lastByte(fd, m_size) != '\n' ? QByteArray("\n")
+                                                            : QByteArray();
+    if (!start.isEmpty()) {
+        if (const QString failure = append(start); !failure.isEmpty()) {
             close();
             return failure;
         }

@@ -63,6 +63,7 @@ private slots:
     void highestSetInAFolder();
     void timingFileHeaderAndContinuation();
     void timingFileOfOtherLinesLeftAlone();
+    void timingFileWithoutALastLineEnd();
 };
 
 void TestRecordingWriter::bmpAsTheImageWriterWritesIt_data() {
@@ -216,6 +217,21 @@ void TestRecordingWriter::timingFileOfOtherLinesLeftAlone() {
     QVERIFY(!file.open(path, "h1,h2\n").isEmpty());
     QVERIFY(!file.isOpen());
     QCOMPARE(fileBytes(path), QByteArray("someone else's notes\n"));
+}
+
+void TestRecordingWriter::timingFileWithoutALastLineEnd() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("timing.csv");
+    QFile cut(path);
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write("h1,h2\n1,2");
+    cut.close();
+    yol::TimingFile file;
+
+    QCOMPARE(file.open(path, "h1,h2\n"), QString());
+    QCOMPARE(file.append("3,4\n"), QString());
+    file.close();
+    QCOMPARE(fileBytes(path), QByteArray("h1,h2\n1,2\n3,4\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordingWriter)
