@@ -56,6 +56,10 @@ bool blockedByModal(QObject* receiver) {
     const QWindow* window = qobject_cast<QWindow*>(receiver);
     if (const QWidget* widget = qobject_cast<QWidget*>(receiver))
         window = widget->window()->windowHandle();
+    // As for the toolkit, popups and tool tips are never blocked; a completer's popup has no
+    // transient parent to find the modal window by.
+    if (window && (window->type() == Qt::Popup || window->type() == Qt::ToolTip))
+        return false;
     while (window && window->transientParent() && window != modal)
         window = window->transientParent();
     return window != modal;
