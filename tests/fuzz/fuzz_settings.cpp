@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "BoardLink.h"
 #include "BoardSettings.h"
@@ -13,8 +14,11 @@
 
 namespace {
 
-void openSource(const yol::BoardSettings& settings, int board,
+void openSource(yol::BoardSettings settings, int board,
                 const std::shared_ptr<yol::BoardLink>& link) {
+    // A frame that never completes (SkipEvery=1) waits out the time-out: short, so that such an
+    // input costs the fuzzer no more than any other.
+    settings.grabTimeout = std::min(settings.grabTimeout, 50);
     int32_t code = 0;
     auto source = yol::makeFrameSource(settings, board, link, code);
     if (!source) return;
