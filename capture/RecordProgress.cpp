@@ -17,16 +17,17 @@ RecordProgress::RecordProgress(std::FILE* out, bool terminal, int64_t total, Clo
       m_clock(clock),
       m_startMs(clock.nowMs()) {}
 
-double RecordProgress::setsPerSecond(int64_t done) const {
+QByteArray RecordProgress::rateText(int64_t done) const {
     const double ms = m_clock.nowMs() - m_startMs;
-    return ms > 0 ? done * 1000.0 / ms : 0.0;
+    // Not printf's %f, which writes the user's decimal comma into a line that scripts read.
+    return QByteArray::number(ms > 0 ? done * 1000.0 / ms : 0.0, 'f', 1);
 }
 
 void RecordProgress::drawBar(int64_t done) {
     const int filled = int(BarWidth * done / m_total);
     const QByteArray bar = QByteArray(filled, '#') + QByteArray(BarWidth - filled, '.');
-    std::fprintf(m_out, "\r[%s] %lld/%lld sets %.1f sets/s", bar.constData(), (long long)done,
-                 (long long)m_total, setsPerSecond(done));
+    std::fprintf(m_out, "\r[%s] %lld/%lld sets %s sets/s", bar.constData(), (long long)done,
+                 (long long)m_total, rateText(done).constData());
     std::fflush(m_out);
     m_barShown = true;
     m_drawnMs = m_clock.nowMs();
@@ -42,8 +43,8 @@ void RecordProgress::update(int64_t done) {
     if (tenths <= m_tenthsShown)
         return;
     m_tenthsShown = tenths;
-    std::fprintf(m_out, "yolsample: %lld/%lld sets recorded, %.1f sets/s\n", (long long)done,
-                 (long long)m_total, setsPerSecond(done));
+    std::fprintf(m_out, "yolsample: %lld/%lld sets recorded, %s sets/s\n", (long long)done,
+                 (long long)m_total, rateText(done).constData());
     std::fflush(m_out);
 }
 

@@ -2,6 +2,7 @@
 // place; elsewhere (a log file, a pipe) one line at each tenth of the sets.
 #pragma once
 
+#include <QByteArray>
 #include <cstdint>
 #include <cstdio>
 
@@ -19,7 +20,7 @@ public:
 
 private:
     void drawBar(int64_t done);
-    double setsPerSecond(int64_t done) const;
+    QByteArray rateText(int64_t done) const;
 
     std::FILE* m_out;
     bool m_terminal;

@@ -6,6 +6,8 @@ yol_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-de
               aravis-tools aravis-tools-cli iproute2 libyuv-dev)
 # Qt's own texts (file dialogs, standard buttons) in Japanese, as the program's are.
 yol_packages+=(qt6-translations-l10n)
+# A locale with a decimal comma, for the test that the command line's progress keeps its point.
+yol_packages+=(locales)
 # The benchmark's peer for live view: a GStreamer pipeline (aravissrc comes with libaravis-0.8-0).
 yol_packages+=(gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-x)
 # The Debian package: its icon sizes, its dependencies, and the checks of its menu entry, metainfo

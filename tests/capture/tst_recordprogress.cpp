@@ -1,0 +1,77 @@
+// The command line's progress keeps its decimal point in a locale that writes a comma, since
+// scripts read the lines.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <clocale>
+#include <cstdio>
+
+#include "ManualClock.h"
+#include "RecordProgress.h"
+
+namespace {
+
+// A locale whose decimal separator is a comma, made into `dir`; empty when this machine cannot.
+QByteArray commaLocale(const QTemporaryDir& dir) {
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+        return {};
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    return "de_DE.UTF-8";
+}
+
+QByteArray written(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    QByteArray text;
+    char chunk[256];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        text.append(chunk, qsizetype(n));
+    return text;
+}
+
+}  // namespace
+
+class TestRecordProgress : public QObject {
+    Q_OBJECT
+private slots:
+    void decimalPointInAnyLocale_data();
+    void decimalPointInAnyLocale();
+};
+
+void TestRecordProgress::decimalPointInAnyLocale_data() {
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QByteArray>("last");
+    QTest::newRow("lines") << false << QByteArray("yolsample: 4/4 sets recorded, 2.5 sets/s\n");
+    QTest::newRow("bar") << true << QByteArray("] 4/4 sets 2.5 sets/s\n");
+}
+
+void TestRecordProgress::decimalPointInAnyLocale() {
+    QFETCH(bool, terminal);
+    QFETCH(QByteArray, last);
+    QTemporaryDir dir;
+    const QByteArray locale = commaLocale(dir);
+    if (locale.isEmpty())
+        QSKIP("localedef cannot make de_DE.UTF-8 here (Debian's locales package is missing)");
+    QVERIFY(std::setlocale(LC_NUMERIC, locale.constData()));
+    char probe[8];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    QCOMPARE(QByteArray(probe), QByteArray("2,5"));
+
+    std::FILE* out = std::tmpfile();
+    QVERIFY(out);
+    ManualClock clock;
+    yol::RecordProgress progress(out, terminal, 4, clock);
+    clock.advance(1600);
+    progress.end(4);
+    const QByteArray text = written(out);
+    std::fclose(out);
+    std::setlocale(LC_NUMERIC, "C");
+
+    QVERIFY2(text.endsWith(last), text.constData());
+}
+
+QTEST_GUILESS_MAIN(TestRecordProgress)
+#include "tst_recordprogress.moc"
