@@ -8,6 +8,7 @@
 
 #include "BmpRows.h"
 #include "SetFileNames.h"
+#include "TestFiles.h"
 #include "TimingFile.h"
 #include "WholeFileWriter.h"
 #include "YolFileAccess.h"
@@ -62,8 +63,8 @@ private slots:
     void fileNames();
     void highestSetInAFolder();
     void timingFileHeaderAndContinuation();
-    void timingFileOfOtherLinesLeftAlone();
-    void timingFileWithoutALastLineEnd();
+    void timingFileFoundInTheFolder_data();
+    void timingFileFoundInTheFolder();
 };
 
 void TestRecordingWriter::bmpAsTheImageWriterWritesIt_data() {
@@ -205,33 +206,31 @@ void TestRecordingWriter::timingFileHeaderAndContinuation() {
     QCOMPARE(fileBytes(path), QByteArray("h1,h2\n1,2\n3,4\n"));
 }
 
-void TestRecordingWriter::timingFileOfOtherLinesLeftAlone() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("timing.csv");
-    QFile other(path);
-    QVERIFY(other.open(QIODevice::WriteOnly));
-    other.write("someone else's notes\n");
-    other.close();
-    yol::TimingFile file;
-
-    QVERIFY(!file.open(path, "h1,h2\n").isEmpty());
-    QVERIFY(!file.isOpen());
-    QCOMPARE(fileBytes(path), QByteArray("someone else's notes\n"));
+void TestRecordingWriter::timingFileFoundInTheFolder_data() {
+    QTest::addColumn<QByteArray>("found");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("other lines: left alone")
+        << QByteArray("someone else's notes\n") << false << QByteArray("someone else's notes\n");
+    // An editor's save, or a run cut off by a power loss.
+    QTest::newRow("no end to its last line")
+        << QByteArray("h1,h2\n1,2") << true << QByteArray("h1,h2\n1,2\n3,4\n");
 }
 
-void TestRecordingWriter::timingFileWithoutALastLineEnd() {
+void TestRecordingWriter::timingFileFoundInTheFolder() {
+    QFETCH(QByteArray, found);
+    QFETCH(bool, opens);
+    QFETCH(QByteArray, after);
     QTemporaryDir dir;
-    const QString path = dir.filePath("timing.csv");
-    QFile cut(path);
-    QVERIFY(cut.open(QIODevice::WriteOnly));
-    cut.write("h1,h2\n1,2");
-    cut.close();
+    const QString path = writeTextFile(dir, "timing.csv", found);
     yol::TimingFile file;
 
-    QCOMPARE(file.open(path, "h1,h2\n"), QString());
-    QCOMPARE(file.append("3,4\n"), QString());
+    QCOMPARE(file.open(path, "h1,h2\n").isEmpty(), opens);
+    QCOMPARE(file.isOpen(), opens);
+    if (opens)
+        QCOMPARE(file.append("3,4\n"), QString());
     file.close();
-    QCOMPARE(fileBytes(path), QByteArray("h1,h2\n1,2\n3,4\n"));
+    QCOMPARE(fileBytes(path), after);
 }
 
 QTEST_GUILESS_MAIN(TestRecordingWriter)
