@@ -53,6 +53,11 @@ bool blockedByModal(QObject* receiver) {
     const QWindow* modal = QGuiApplication::modalWindow();
     if (!modal)
         return false;
+    // A shortcut or an action belongs to the widget it is made for.
+    while (receiver && !receiver->isWidgetType() && !receiver->isWindowType())
+        receiver = receiver->parent();
+    if (!receiver)
+        return false;
     const QWindow* window = qobject_cast<QWindow*>(receiver);
     if (const QWidget* widget = qobject_cast<QWidget*>(receiver))
         window = widget->window()->windowHandle();

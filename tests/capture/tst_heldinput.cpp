@@ -1,9 +1,11 @@
 // Input held during a wait goes, once released, where the toolkit would have sent it then: to the
-// modal dialog and to the popups opened from it, never to a window that the dialog blocks.
+// modal dialog, to the popups opened from it and to its shortcuts, never to a window that the
+// dialog blocks.
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialog>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -12,18 +14,22 @@
 
 namespace {
 
-class KeyCounter : public QObject {
+class EventCounter : public QObject {
 public:
-    int presses = 0;
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
+    int count = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        presses += event->type() == QEvent::KeyPress ? 1 : 0;
+        count += event->type() == m_type ? 1 : 0;
         return false;
     }
+
+private:
+    QEvent::Type m_type;
 };
 
-enum class Target { Dialog, CompleterPopup, BlockedWindow };
+enum class Target { Dialog, CompleterPopup, DialogShortcut, BlockedWindow, BlockedShortcut };
 
 }  // namespace
 
@@ -43,7 +49,10 @@ void TestHeldInput::releasedWhereTheToolkitSendsIt_data() {
     // The completer's popup has no transient parent: it must not count as a window the dialog
     // blocks, or a file dialog's name completion could not be left during free-run.
     QTest::newRow("its completer's popup") << Target::CompleterPopup << true;
+    // A file dialog's Ctrl+Up: the shortcut is an object of its own, found by its widget.
+    QTest::newRow("its shortcut") << Target::DialogShortcut << true;
     QTest::newRow("the window behind it") << Target::BlockedWindow << false;
+    QTest::newRow("the shortcut behind it") << Target::BlockedShortcut << false;
 }
 
 void TestHeldInput::releasedWhereTheToolkitSendsIt() {
@@ -52,33 +61,45 @@ void TestHeldInput::releasedWhereTheToolkitSendsIt() {
     QWidget behind;
     behind.show();
     QVERIFY(QTest::qWaitForWindowExposed(&behind));
+    auto* behindShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), &behind);
     QDialog dialog(&behind);
+    dialog.setWindowModality(Qt::ApplicationModal);
     auto* name = new QLineEdit(&dialog);
     auto* completer = new QCompleter(QStringList{"set1_ch1.bmp", "set1_ch2.bmp"}, name);
     name->setCompleter(completer);
+    auto* dialogShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), name);
     (new QVBoxLayout(&dialog))->addWidget(name);
-    dialog.open();
+    dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     name->setFocus();
     completer->setCompletionPrefix("set1");
     completer->complete();
     QVERIFY(completer->popup()->isVisible());
 
-    QWindow* receiver = target == Target::Dialog           ? dialog.windowHandle()
-                        : target == Target::CompleterPopup ? completer->popup()->windowHandle()
-                                                           : behind.windowHandle();
-    KeyCounter counter;
+    QObject* receiver = dialog.windowHandle();
+    if (target == Target::CompleterPopup)
+        receiver = completer->popup()->windowHandle();
+    else if (target == Target::DialogShortcut)
+        receiver = dialogShortcut;
+    else if (target == Target::BlockedWindow)
+        receiver = behind.windowHandle();
+    else if (target == Target::BlockedShortcut)
+        receiver = behindShortcut;
+    const bool shortcut = qobject_cast<QShortcut*>(receiver);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QShortcutEvent keys(QKeySequence(Qt::CTRL | Qt::Key_Up), 0);
+    QEvent& event = shortcut ? static_cast<QEvent&>(keys) : key;
+    EventCounter counter(event.type());
     receiver->installEventFilter(&counter);
     yol::HeldInput input;
     input.hold();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(receiver, &down);
+    QCoreApplication::sendEvent(receiver, &event);
     input.stop();
-    QCOMPARE(counter.presses, 0);
+    QCOMPARE(counter.count, 0);
     input.release();
     QCoreApplication::processEvents();
 
-    QCOMPARE(counter.presses, delivered ? 1 : 0);
+    QCOMPARE(counter.count, delivered ? 1 : 0);
 }
 
 QTEST_MAIN(TestHeldInput)
