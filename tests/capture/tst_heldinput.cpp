@@ -31,6 +31,54 @@ private:
 
 enum class Target { Dialog, CompleterPopup, DialogShortcut, BlockedWindow, BlockedShortcut };
 
+// A window behind an application-modal dialog whose name box shows its completion list; each has
+// a shortcut.
+struct ModalScene {
+    ModalScene() {
+        behindShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), &behind);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        name = new QLineEdit(&dialog);
+        completer = new QCompleter(QStringList{"set1_ch1.bmp", "set1_ch2.bmp"}, name);
+        name->setCompleter(completer);
+        dialogShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), name);
+        (new QVBoxLayout(&dialog))->addWidget(name);
+    }
+
+    bool shown() {
+        behind.show();
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&behind) || !QTest::qWaitForWindowExposed(&dialog))
+            return false;
+        name->setFocus();
+        completer->setCompletionPrefix("set1");
+        completer->complete();
+        return completer->popup()->isVisible();
+    }
+
+    QObject* receiver(Target target) const {
+        switch (target) {
+            case Target::Dialog:
+                return dialog.windowHandle();
+            case Target::CompleterPopup:
+                return completer->popup()->windowHandle();
+            case Target::DialogShortcut:
+                return dialogShortcut;
+            case Target::BlockedWindow:
+                return behind.windowHandle();
+            case Target::BlockedShortcut:
+                return behindShortcut;
+        }
+        return nullptr;
+    }
+
+    QWidget behind;
+    QDialog dialog{&behind};
+    QLineEdit* name;
+    QCompleter* completer;
+    QShortcut* dialogShortcut;
+    QShortcut* behindShortcut;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -58,40 +106,16 @@ void TestHeldInput::releasedWhereTheToolkitSendsIt_data() {
 void TestHeldInput::releasedWhereTheToolkitSendsIt() {
     QFETCH(Target, target);
     QFETCH(bool, delivered);
-    QWidget behind;
-    behind.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&behind));
-    auto* behindShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), &behind);
-    QDialog dialog(&behind);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    auto* name = new QLineEdit(&dialog);
-    auto* completer = new QCompleter(QStringList{"set1_ch1.bmp", "set1_ch2.bmp"}, name);
-    name->setCompleter(completer);
-    auto* dialogShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), name);
-    (new QVBoxLayout(&dialog))->addWidget(name);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    name->setFocus();
-    completer->setCompletionPrefix("set1");
-    completer->complete();
-    QVERIFY(completer->popup()->isVisible());
-
-    QObject* receiver = dialog.windowHandle();
-    if (target == Target::CompleterPopup)
-        receiver = completer->popup()->windowHandle();
-    else if (target == Target::DialogShortcut)
-        receiver = dialogShortcut;
-    else if (target == Target::BlockedWindow)
-        receiver = behind.windowHandle();
-    else if (target == Target::BlockedShortcut)
-        receiver = behindShortcut;
-    const bool shortcut = qobject_cast<QShortcut*>(receiver);
+    ModalScene scene;
+    QVERIFY(scene.shown());
+    QObject* receiver = scene.receiver(target);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QShortcutEvent keys(QKeySequence(Qt::CTRL | Qt::Key_Up), 0);
-    QEvent& event = shortcut ? static_cast<QEvent&>(keys) : key;
+    QEvent& event = qobject_cast<QShortcut*>(receiver) ? static_cast<QEvent&>(keys) : key;
     EventCounter counter(event.type());
     receiver->installEventFilter(&counter);
     yol::HeldInput input;
+
     input.hold();
     QCoreApplication::sendEvent(receiver, &event);
     input.stop();
