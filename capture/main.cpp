@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "MessageBoxes.h"
+#include "NoDisplayExit.h"
 #include "ProgramFont.h"
 #include "RecordCommandLine.h"
 #include "StopSignals.h"
@@ -12,7 +13,9 @@
 int main(int argc, char** argv) {
     if (yol::isCommandLine(argc, argv))
         return yol::commandLineMain(argc, argv, QStringLiteral(YOL_VERSION));
+    yol::NoDisplayExit noDisplay;
     QApplication app(argc, argv);
+    noDisplay.end();
     QApplication::setApplicationName(applicationTitle());
     // Desktops match the window to its menu entry, and so to its icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(YOL_APP_ID));
