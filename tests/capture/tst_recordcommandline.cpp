@@ -24,16 +24,6 @@ struct Run {
     QString err;
 };
 
-QString readAll(std::FILE* file) {
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(file);
-    return QString::fromLocal8Bit(bytes);
-}
-
 // The command line in this process, on a clock that moves only when a wait sleeps.
 Run runHere(const QStringList& args, bool terminal = false) {
     ManualClock clock;
@@ -43,8 +33,8 @@ Run runHere(const QStringList& args, bool terminal = false) {
     io.errIsTerminal = terminal;
     Run run;
     run.status = yol::runCommandLine(args, QStringLiteral("9.8.7"), io, clock);
-    run.out = readAll(io.out);
-    run.err = readAll(io.err);
+    run.out = QString::fromLocal8Bit(readAndClose(io.out));
+    run.err = QString::fromLocal8Bit(readAndClose(io.err));
     return run;
 }
 
@@ -349,7 +339,7 @@ void TestRecordCommandLine::stopWhileACaptureWaits() {
     const int status = yol::runCommandLine(
         {"--record", folder, "--settings", settings, "--sets", "10"}, "1", io, clock);
 
-    const QString err = readAll(io.err);
+    const QString err = QString::fromLocal8Bit(readAndClose(io.err));
     QCOMPARE(status, 128 + SIGINT);
     QCOMPARE(lastLine(err), QStringLiteral("yolsample: stopped by SIGINT: 2 of 10 sets recorded"));
     QVERIFY2(clock.nowMs() <= stopAt + yol::StoppableClock::StopCheckMs,

@@ -9,6 +9,7 @@
 
 #include "ManualClock.h"
 #include "RecordProgress.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ QByteArray commaLocale(const QTemporaryDir& dir) {
         return {};
     qputenv("LOCPATH", QFile::encodeName(dir.path()));
     return "de_DE.UTF-8";
-}
-
-QByteArray written(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    QByteArray text;
-    char chunk[256];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        text.append(chunk, qsizetype(n));
-    return text;
 }
 
 }  // namespace
@@ -66,8 +57,7 @@ void TestRecordProgress::decimalPointInAnyLocale() {
     yol::RecordProgress progress(out, terminal, 4, clock);
     clock.advance(1600);
     progress.end(4);
-    const QByteArray text = written(out);
-    std::fclose(out);
+    const QByteArray text = readAndClose(out);
     std::setlocale(LC_NUMERIC, "C");
 
     QVERIFY2(text.endsWith(last), text.constData());

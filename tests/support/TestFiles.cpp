@@ -10,3 +10,14 @@ QString writeTextFile(const QTemporaryDir& dir, const QString& name, const QByte
         file.write(text);
     return path;
 }
+
+QByteArray readAndClose(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    QByteArray bytes;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+        bytes.append(buffer, qsizetype(n));
+    std::fclose(file);
+    return bytes;
+}
