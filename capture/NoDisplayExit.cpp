@@ -10,21 +10,14 @@
 namespace yol {
 namespace {
 
+// Never null: installing a handler returns the toolkit's own when no other was installed.
 QtMessageHandler previousHandler = nullptr;
-
-void passOn(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (previousHandler) {
-        previousHandler(type, context, message);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
 
 void whileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // The toolkit's own lines before it (which display, which plugin) stay; its fatal one would
     // only advise reinstalling.
     if (type != QtFatalMsg || !message.contains(QLatin1String("platform plugin"))) {
-        passOn(type, context, message);
+        previousHandler(type, context, message);
         return;
     }
     const QByteArray display = qgetenv("DISPLAY");
