@@ -52,7 +52,7 @@ const char* errorText(int32_t code) {
         case FileWriteFailed:
             return "the image file cannot be written";
         case ImageTooLarge:
-            return "the image is too large";
+            return "the image is too large to allocate";
         case CameraNotFound:
             return "the camera was not found";
         case CameraAccessDenied:

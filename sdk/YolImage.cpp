@@ -97,9 +97,11 @@ QImage& YolImage::writablePage(int index) {
             return p.current;
         }
     }
+    // Allocated first: when memory runs out, the page keeps the frame it holds.
+    QImage fresh = blankPage();
     if (p.spares.size() >= MaxSpares)
         p.spares.erase(p.spares.begin());
     p.spares.push_back(std::move(p.current));
-    p.current = blankPage();
+    p.current = std::move(fresh);
     return p.current;
 }

@@ -41,7 +41,7 @@ public:
     bool hasFormat(int width, int height, int bits) const;
 
     // For boards: a page whose pixels may be overwritten without touching any copy handed out
-    // before.
+    // before. Throws ImageTooLarge when a new page cannot be allocated; the page is then as it was.
     QImage& writablePage(int index);
     void setFrameInfo(int index, const yol::FrameInfo& info);
 

@@ -10,6 +10,7 @@
 #include "GenICamBoard.h"
 #include "GenICamPixels.h"
 #include "GenICamSettings.h"
+#include "YolError.h"
 #include "YolImage.h"
 
 namespace yol {
@@ -209,15 +210,20 @@ int32_t GenICamBoard::Rig::fillPages(YolImage& image) {
     const int bits = applied.binarizeMode == 1 ? 1 : 8;
     if (!image.hasFormat(size.width(), size.height(), bits))
         return err::ImageNotSetUp;
-    for (int page = 0; page < 2 && page < image.PageCount(); ++page) {
-        const genicam::FrameView& frame = cameras[page].frame();
-        // A Mono8 frame laid out as a page is shown from the camera's buffer itself.
-        QImage lent = applied.binarizeMode == 1 ? QImage() : cameras[page].lendFrame();
-        if (!lent.isNull())
-            image.writablePage(page) = std::move(lent);
-        else
-            copyFrame(frame, image.writablePage(page), applied, row);
-        image.setFrameInfo(page, FrameInfo{frame.frameId, frame.startNs, frame.skipped});
+    try {
+        for (int page = 0; page < 2 && page < image.PageCount(); ++page) {
+            const genicam::FrameView& frame = cameras[page].frame();
+            // A Mono8 frame laid out as a page is shown from the camera's buffer itself.
+            QImage lent = applied.binarizeMode == 1 ? QImage() : cameras[page].lendFrame();
+            if (!lent.isNull())
+                image.writablePage(page) = std::move(lent);
+            else
+                copyFrame(frame, image.writablePage(page), applied, row);
+            image.setFrameInfo(page, FrameInfo{frame.frameId, frame.startNs, frame.skipped});
+        }
+    } catch (const YolError& e) {
+        // Out of memory for a new page: this capture fails with the board's code.
+        return e.code();
     }
     return err::Ok;
 }

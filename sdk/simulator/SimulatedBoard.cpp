@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ErrorCodes.h"
+#include "YolError.h"
 #include "YolImage.h"
 
 namespace yol {
@@ -135,9 +136,15 @@ int32_t SimulatedBoard::finish() {
     const int bits = m_params.binarizeMode == 1 ? 1 : 8;
     if (!image->hasFormat(m_settings.width, m_settings.height, bits))
         return err::ImageNotSetUp;
-    for (int page = 0; page < image->PageCount(); ++page) {
-        m_pattern.fill(image->writablePage(page), page, m_captures, m_params);
-        image->setFrameInfo(page, frameOfPage(page));
+    try {
+        for (int page = 0; page < image->PageCount(); ++page) {
+            m_pattern.fill(image->writablePage(page), page, m_captures, m_params);
+            image->setFrameInfo(page, frameOfPage(page));
+        }
+    } catch (const YolError& e) {
+        // Out of memory for a new page (panes and a recording hold the others): this capture
+        // fails with the board's code, and the program goes on.
+        return e.code();
     }
     return err::Ok;
 }

@@ -1,5 +1,8 @@
 // Image pages: page count and index ranges, frames that panes hold while the board captures on, and
 // where the pages start.
+#include <sys/resource.h>
+
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -22,6 +25,14 @@ int rampOrigin(int channel, int capture) {
     return (64 * (channel - 1) + capture) % 256;
 }
 
+// Address space the process has mapped, from /proc/self/statm (in pages).
+rlim_t mappedBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(getpagesize());
+}
+
 }  // namespace
 
 class TestImagePages : public QObject {
@@ -32,6 +43,7 @@ private slots:
     void pageIndexRange_data();
     void pageIndexRange();
     void paneKeepsItsFrameWhileBoardCapturesOn();
+    void captureWithoutMemoryForAPageFails();
     void pagesStartOnACacheLine_data();
     void pagesStartOnACacheLine();
 };
@@ -112,6 +124,44 @@ void TestImagePages::paneKeepsItsFrameWhileBoardCapturesOn() {
     board.Grab(image);
     QCOMPARE(panes[0].shownImage().constScanLine(0)[0], rampOrigin(1, 6));
     QCOMPARE(panes[1].shownImage(), held[1]);
+}
+
+void TestImagePages::captureWithoutMemoryForAPageFails() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer cannot run under an address-space limit");
+#endif
+    QTemporaryDir dir;
+    ManualClock clock;
+    YolVideo board(0, std::make_shared<yol::BoardLink>(clock));
+    board.VideoConfFile(writeTextFile(
+        dir, "big.ini", "[Rig]\nPattern=Ramp\nFrameRate=0\nWidth=8192\nHeight=8192\n"));
+    board.Open();
+    YolImage image;
+    image.PageCount(2);
+    board.SetupImage(image);
+    board.Grab(image);
+    YolDisplayEx pane;
+    pane.ShowImage(image);
+    const uchar* shownPixels = image.page(0).constBits();
+
+    // A 64 MiB page cannot be mapped within 16 MiB more than the process holds.
+    rlimit was{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &was), 0);
+    rlimit tight = was;
+    tight.rlim_cur = mappedBytes() + (rlim_t(16) << 20);
+    QVERIFY(tight.rlim_cur < was.rlim_cur);
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    const int32_t code = codeOf([&] { board.Grab(image); });
+    QCOMPARE(setrlimit(RLIMIT_AS, &was), 0);
+
+    QCOMPARE(code, err::ImageTooLarge);
+    QCOMPARE(board.GetLastError(), err::ImageTooLarge);
+    QCOMPARE(image.page(0).constBits(), shownPixels);
+    QCOMPARE(image.page(0).constScanLine(0)[0], rampOrigin(1, 1));
+    // With memory again, the board captures on.
+    board.Grab(image);
+    QCOMPARE(image.page(0).constScanLine(0)[0], rampOrigin(1, 3));
+    QCOMPARE(pane.shownImage().constBits(), shownPixels);
 }
 
 void TestImagePages::pagesStartOnACacheLine_data() {
