@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/falloc.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,12 @@ QString TimingFile::open(const QString& path, const QByteArray& header) {
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return why(m_name, errno);
+    // Two recordings into one folder would number the same sets, and each one's close would cut
+    // off the other's lines. A file system without locks records unguarded, as before.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return QStringLiteral("%1: another recording is writing into this folder").arg(m_name);
+    }
     struct stat st {};
     ::fstat(fd, &st);
     if (st.st_size > 0) {

@@ -17,7 +17,8 @@ public:
     TimingFile& operator=(const TimingFile&) = delete;
 
     // Opens `path` to append: a new or empty file gets `header` (one line, LF-ended), one that
-    // begins with it is continued, and any other is left alone. Empty on success, else why.
+    // begins with it is continued, and any other is left alone. The file stays locked until
+    // close(): while another recording holds it, it is refused. Empty on success, else why.
     QString open(const QString& path, const QByteArray& header);
     // Appends the lines; on failure the file is as it was before. Empty on success, else why.
     QString append(const QByteArray& lines);

@@ -65,6 +65,7 @@ private slots:
     void timingFileHeaderAndContinuation();
     void timingFileFoundInTheFolder_data();
     void timingFileFoundInTheFolder();
+    void timingFileOfARecordingUnderWayIsRefused();
 };
 
 void TestRecordingWriter::bmpAsTheImageWriterWritesIt_data() {
@@ -231,6 +232,26 @@ void TestRecordingWriter::timingFileFoundInTheFolder() {
         QCOMPARE(file.append("3,4\n"), QString());
     file.close();
     QCOMPARE(fileBytes(path), after);
+}
+
+// Another program (or window) recording into the same folder: the second one would number the
+// same sets, and the first one's close would cut the second one's lines off.
+void TestRecordingWriter::timingFileOfARecordingUnderWayIsRefused() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("timing.csv");
+    yol::TimingFile first;
+    yol::TimingFile second;
+    QCOMPARE(first.open(path, "h1,h2\n"), QString());
+
+    QCOMPARE(second.open(path, "h1,h2\n"),
+             QString("timing.csv: another recording is writing into this folder"));
+    QVERIFY(!second.isOpen());
+    QCOMPARE(first.append("1,2\n"), QString());
+    first.close();
+    QCOMPARE(second.open(path, "h1,h2\n"), QString());
+    QCOMPARE(second.append("3,4\n"), QString());
+    second.close();
+    QCOMPARE(fileBytes(path), QByteArray("h1,h2\n1,2\n3,4\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordingWriter)
