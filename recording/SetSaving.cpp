@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <climits>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -27,6 +29,19 @@ void writeThroughFileAccess(const QImage& page, const QString& path) {
     writer.WriteImage(image);
 }
 
+// A hidden name beside `fileName` in its folder, `.{fileName}.{token}.{suffix}`, with as much of
+// `fileName` as fits: a final name the file system takes must not fail on its hidden one. The
+// name's end is kept, which tells the channels apart. Room is left for the toolkit's own suffix,
+// which it adds where a file system has no unnamed files.
+QString hiddenName(const QString& fileName, const QString& token, const QString& suffix) {
+    constexpr qsizetype MaxBytes = NAME_MAX - 7;
+    QString stem = fileName;
+    const auto name = [&] { return QStringLiteral(".%1.%2.%3").arg(stem, token, suffix); };
+    while (!stem.isEmpty() && QFile::encodeName(name()).size() > MaxBytes)
+        stem.remove(0, stem.size() >= 2 && stem.front().isHighSurrogate() ? 2 : 1);
+    return name();
+}
+
 // One channel's files: the temporary one the page goes to, the final one, and the old file's
 // second name while it may have to be put back.
 struct ChannelFiles {
@@ -49,9 +64,8 @@ public:
             f.final = savedSetPath(base, k + 1, format);
             f.fileName = QFileInfo(f.final).fileName();
             // The extension last, so that the writer picks the format from it.
-            f.temporary =
-                QStringLiteral("%1/.%2.%3.%4").arg(folder, f.fileName, token, extensionOf(format));
-            f.kept = QStringLiteral("%1/.%2.%3.old").arg(folder, f.fileName, token);
+            f.temporary = folder + u'/' + hiddenName(f.fileName, token, extensionOf(format));
+            f.kept = folder + u'/' + hiddenName(f.fileName, token, QStringLiteral("old"));
         }
     }
 

@@ -80,22 +80,29 @@ private slots:
 };
 
 void TestSetSaving::savesFourFiles_data() {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("png");
     QTest::addColumn<bool>("oldFiles");
     QTest::addColumn<bool>("links");
-    QTest::newRow("BMP, new files") << false << false << true;
-    QTest::newRow("PNG, new files") << true << false << true;
-    QTest::newRow("BMP over old files") << false << true << true;
-    QTest::newRow("over old files, no links") << false << true << false;
+    QTest::newRow("BMP, new files") << "shot" << false << false << true;
+    QTest::newRow("PNG, new files") << "shot" << true << false << true;
+    QTest::newRow("BMP over old files") << "shot" << false << true << true;
+    QTest::newRow("over old files, no links") << "shot" << false << true << false;
+    // Files of 248 bytes, as long as a name may be but for 7: their hidden files are shortened.
+    const QString longest = QString(80, QChar(0x753b));  // 画
+    QTest::newRow("longest names, new files") << longest << false << false << true;
+    QTest::newRow("longest names, over old files") << longest << false << true << true;
+    QTest::newRow("longest names, over old files, no links") << longest << true << true << false;
 }
 
 void TestSetSaving::savesFourFiles() {
+    QFETCH(QString, name);
     QFETCH(bool, png);
     QFETCH(bool, oldFiles);
     QFETCH(bool, links);
     QTemporaryDir dir;
     const yol::PageFormat format = png ? yol::PageFormat::Png : yol::PageFormat::Bmp;
-    const QString base = dir.filePath("shot");
+    const QString base = dir.filePath(name);
     if (oldFiles)
         for (int k = 1; k <= 4; ++k)
             writeText(yol::savedSetPath(base, k, format), "old");
@@ -106,9 +113,10 @@ void TestSetSaving::savesFourFiles() {
     QVERIFY(!yol::saveSetWhole(fourPages(), base, format, steps));
 
     const QString ext = png ? "png" : "bmp";
-    QCOMPARE(
-        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-        (QStringList{"shot_ch1." + ext, "shot_ch2." + ext, "shot_ch3." + ext, "shot_ch4." + ext}));
+    QStringList files;
+    for (int k = 1; k <= 4; ++k)
+        files << QStringLiteral("%1_ch%2.%3").arg(name).arg(k).arg(ext);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
     for (int k = 1; k <= 4; ++k) {
         const QImage back(yol::savedSetPath(base, k, format));
         QCOMPARE(back.size(), QSize(17, 9));
