@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 
 #include "CommandLineRig.h"
@@ -54,10 +55,20 @@ int stopped(const CommandLineIo& io, int signal, int64_t recorded, int64_t total
     return 128 + signal;
 }
 
+// The folder with any parents it lacks; empty when it is there, else why it cannot be.
+QString makeFolder(const QString& folder) {
+    std::error_code error;
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    std::filesystem::create_directories(path, error);
+    if (!error)
+        return {};
+    return QStringLiteral("%1: the folder cannot be made: %2")
+        .arg(folder, QString::fromLocal8Bit(error.message()));
+}
+
 int record(const RecordArguments& args, const CommandLineIo& io, Clock& clock) {
-    if (!QDir().mkpath(args.folder))
-        return fail(io, QStringLiteral("%1: the folder cannot be made").arg(args.folder),
-                    err::FileWriteFailed);
+    if (const QString failure = makeFolder(args.folder); !failure.isEmpty())
+        return fail(io, failure, err::FileWriteFailed);
     const auto signalNow = [&io] { return io.stopSignal != nullptr ? io.stopSignal() : 0; };
     CommandLineRig rig(clock, [&] { return signalNow() != 0; });
     const auto failure = rig.setUp(args.settings);

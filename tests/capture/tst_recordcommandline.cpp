@@ -67,6 +67,8 @@ private slots:
     void continuesAFolder();
     void failures_data();
     void failures();
+    void folderCannotBeMade_data();
+    void folderCannotBeMade();
     void programWithoutDisplay();
     void stopSignals_data();
     void stopSignals();
@@ -218,6 +220,28 @@ void TestRecordCommandLine::failures() {
         QVERIFY(last.endsWith(" (77)"));
         QCOMPARE(timingMismatch(readRecordedFolder(folder), folder, 40, 24), QString());
     }
+}
+
+void TestRecordCommandLine::folderCannotBeMade_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a file of that name") << "file";
+    QTest::newRow("below a file") << "file/rec";
+}
+
+// The line says why, as the other file failures do.
+void TestRecordCommandLine::folderCannotBeMade() {
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    writeTextFile(dir, "file", "not a folder");
+    const QString path = dir.filePath(folder);
+
+    const Run run =
+        runHere({"--record", path, "--settings", writeTextFile(dir, "rig.ini", rampRig())});
+
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("yolsample: %1: the folder cannot be made: Not a directory "
+                                     "(3005)\n")
+                          .arg(path));
 }
 
 // The program itself: no display, no platform named, and the CMake project's version.
