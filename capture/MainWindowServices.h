@@ -9,6 +9,7 @@
 #include "BoardLink.h"
 #include "Clock.h"
 #include "PageFileWriter.h"
+#include "SetSaving.h"
 
 class BusyCursor;
 class Drives;
@@ -42,6 +43,8 @@ struct MainWindowServices {
     // Saving whole sets and recording: their dialogs, and the recording's file writer.
     SetRecordingDialogs* setDialogs = nullptr;
     std::function<std::unique_ptr<yol::PageFileWriter>()> makeRecordingWriter;
+    // The file-system steps of saving one set; it outlives the window.
+    const yol::SetSaveSteps* setSaveSteps = nullptr;
     // The folder the settings-file dialog opens first when it exists.
     QString settingsFolder;
     // The folder every save dialog starts in.

@@ -6,7 +6,7 @@ WindowRecording& frmMain::setRecording() {
     if (!m_setRecording)
         m_setRecording = std::make_unique<WindowRecording>(
             *this, *m_messages, yol::busyCursorOf(m_services), m_services.setDialogs,
-            m_services.makeRecordingWriter);
+            m_services.makeRecordingWriter, m_services.setSaveSteps);
     return *m_setRecording;
 }
 

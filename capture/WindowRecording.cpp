@@ -14,12 +14,15 @@
 #include "frmMain.h"
 
 WindowRecording::WindowRecording(frmMain& window, MessageBoxes& messages, BusyCursor& busy,
-                                 SetRecordingDialogs* dialogs, WriterMaker makeWriter)
+                                 SetRecordingDialogs* dialogs, WriterMaker makeWriter,
+                                 const yol::SetSaveSteps* saveSteps)
     : m_window(window),
       m_messages(messages),
       m_busy(busy),
       m_dialogs(dialogs),
-      m_makeWriter(std::move(makeWriter)) {
+      m_makeWriter(std::move(makeWriter)),
+      m_ownSaveSteps(saveSteps ? yol::SetSaveSteps{} : yol::fileSystemSteps()),
+      m_saveSteps(saveSteps ? saveSteps : &m_ownSaveSteps) {
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<QtSetRecordingDialogs>();
         m_dialogs = m_ownDialogs.get();
@@ -41,9 +44,32 @@ void WindowRecording::saveShownSet() {
     const std::optional<SetBaseChoice> choice = m_dialogs->askSetBase(&m_window);
     if (!choice || m_window.isClosing())
         return;
-    if (const auto failure = yol::saveSetWhole(set.pages, choice->base, choice->format))
+    const auto failure = saveAnswering(set, *choice);
+    if (failure && !m_window.isClosing())
         showError(QStringLiteral("保存に失敗しました: %1 (%2)")
                       .arg(failure->fileName, plainDecimal(failure->code)));
+}
+
+// Four large pages as PNG, or a slow share, take seconds: the window answers meanwhile, as while
+// a recording's queue is written out (a close then closes it once the set is saved whole).
+std::optional<yol::SetSaveFailure> WindowRecording::saveAnswering(const yol::FrameSet& set,
+                                                                  const SetBaseChoice& choice) {
+    const BusyScope busy(m_busy);
+    auto saving = std::async(std::launch::async, [&] {
+        return yol::saveSetWhole(set.pages, choice.base, choice.format, *m_saveSteps);
+    });
+    m_saving = &saving;
+    yol::Clock& clock = m_window.clock();
+    clock.waitForEvent(std::numeric_limits<double>::infinity(), [&](double untilMs) {
+        return saving.wait_until(clock.steadyTimeOf(untilMs)) == std::future_status::ready;
+    });
+    m_saving = nullptr;
+    return saving.get();
+}
+
+void WindowRecording::finishSaving() const {
+    if (m_saving)
+        m_saving->wait();
 }
 
 void WindowRecording::start() {

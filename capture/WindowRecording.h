@@ -4,12 +4,15 @@
 
 #include <QObject>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "FrameSet.h"
 #include "PageFileWriter.h"
 #include "SetRecorder.h"
 #include "SetRecordingDialogs.h"
+#include "SetSaving.h"
 
 class BusyCursor;
 class MessageBoxes;
@@ -19,9 +22,10 @@ class WindowRecording final : public QObject, public yol::FrameSetObserver {
     Q_OBJECT
 public:
     using WriterMaker = std::function<std::unique_ptr<yol::PageFileWriter>()>;
-    // `dialogs` and `makeWriter` may be empty for the real ones.
+    // `dialogs`, `makeWriter` and `saveSteps` may be empty for the real ones.
     WindowRecording(frmMain& window, MessageBoxes& messages, BusyCursor& busy,
-                    SetRecordingDialogs* dialogs, WriterMaker makeWriter);
+                    SetRecordingDialogs* dialogs, WriterMaker makeWriter,
+                    const yol::SetSaveSteps* saveSteps = nullptr);
     ~WindowRecording() override;
 
     // Asks for a base name and saves the set the panes show.
@@ -30,6 +34,8 @@ public:
     void start();
     // Writes out what is queued and ends the recording; nothing when not recording.
     void stop();
+    // Returns once a set being saved is saved whole (the program is about to end).
+    void finishSaving() const;
 
     bool isRecording() const;
     // Of the current or the last recording.
@@ -42,6 +48,8 @@ public:
 private:
     void showRecording(bool on);
     void awaitWritten();
+    std::optional<yol::SetSaveFailure> saveAnswering(const yol::FrameSet& set,
+                                                     const SetBaseChoice& choice);
     void failed(const yol::SetRecorder* recorder, const QString& reason);
     void showError(const QString& text);
 
@@ -51,6 +59,9 @@ private:
     std::unique_ptr<SetRecordingDialogs> m_ownDialogs;
     SetRecordingDialogs* m_dialogs;
     WriterMaker m_makeWriter;
+    yol::SetSaveSteps m_ownSaveSteps;
+    const yol::SetSaveSteps* m_saveSteps;
+    const std::future<std::optional<yol::SetSaveFailure>>* m_saving = nullptr;
     std::unique_ptr<yol::SetRecorder> m_recorder;  // the current or the last recording
     bool m_active = false;
 };

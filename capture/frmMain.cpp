@@ -269,6 +269,9 @@ void frmMain::endBySignal(int signal) {
     m_closing = true;
     Timer1.stop();
     stopRecording();
+    // A set half saved would leave neither the old files nor the new ones whole.
+    if (m_setRecording)
+        m_setRecording->finishSaving();
     closeSyncMonitor();
     // Inside a board's call the boards stay as they are: the process's end releases them.
     if (blnVideoOpen && !m_waits->waiting()) {

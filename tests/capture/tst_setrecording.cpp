@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include "FakePageWriters.h"
@@ -40,6 +41,30 @@ bool showsMark(YolDisplayEx* pane) {
     const QColor c = shot.pixelColor(yol::recordingMarkRect(pane->size()).center());
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
+
+// Opens the gate after ten seconds, should the window never answer, and at the latest when the
+// test ends.
+class GateFallback {
+public:
+    explicit GateFallback(WriterGate& gate)
+        : m_gate(gate), m_thread([this] {
+              for (int i = 0; i < 1000 && !m_over; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              m_gate.open();
+          }) {}
+    ~GateFallback() {
+        m_over = true;
+        m_gate.open();
+        m_thread.join();
+    }
+    GateFallback(const GateFallback&) = delete;
+    GateFallback& operator=(const GateFallback&) = delete;
+
+private:
+    WriterGate& m_gate;
+    std::atomic<bool> m_over{false};
+    std::thread m_thread;
+};
 
 QStringList actionTexts(const QMenu* menu) {
     QStringList texts;
@@ -82,6 +107,8 @@ private slots:
     void failureBoxWaitsForTheEndOfAWait();
     void answersWhileTheQueueIsWritten_data();
     void answersWhileTheQueueIsWritten();
+    void answersWhileASetIsSaved_data();
+    void answersWhileASetIsSaved();
     void removedFolderStops();
     void fullQueueDropsAndCounts();
     void monitorShowsTheCounts();
@@ -341,15 +368,7 @@ void TestSetRecording::answersWhileTheQueueIsWritten_data() {
 void TestSetRecording::answersWhileTheQueueIsWritten() {
     QFETCH(bool, closeMeanwhile);
     WriterGate gate;
-    // Opens the gate anyway after ten seconds, should the window never answer.
-    std::atomic<bool> over{false};
-    std::thread fallback;
-    const auto joined = qScopeGuard([&] {
-        over = true;
-        gate.open();
-        if (fallback.joinable())
-            fallback.join();
-    });
+    std::optional<GateFallback> fallback;
     RecordingWindowRig rig([&] { return std::make_unique<GatedPageWriter>(gate); });
     rig.load(rig.rampSettings());
     const QString folder = rig.startRecordingIn("rec");
@@ -367,11 +386,7 @@ void TestSetRecording::answersWhileTheQueueIsWritten() {
             gate.open();
         },
         Qt::QueuedConnection);
-    fallback = std::thread([&] {
-        for (int i = 0; i < 1000 && !over; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        gate.open();
-    });
+    fallback.emplace(gate);
     rig.w().paneMenu->actions().last()->trigger();
 
     QVERIFY(answered);
@@ -381,6 +396,79 @@ void TestSetRecording::answersWhileTheQueueIsWritten() {
     QCOMPARE(timingMismatch(readRecordedFolder(folder), folder, 40, 24), QString());
     if (closeMeanwhile)
         QTRY_VERIFY_WITH_TIMEOUT(!rig.w().isVisible(), TickWaitMs);
+}
+
+void TestSetRecording::answersWhileASetIsSaved_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("nothing else") << "";
+    QTest::newRow("a close request") << "close";
+    QTest::newRow("SIGTERM") << "signal";
+}
+
+// A set that takes its time to save (four large pages as PNG, a slow share): the window answers
+// meanwhile with the busy cursor, and the set is saved whole, also when a close request comes in
+// the meantime (the window then closes) or a stop signal (the program ends once the set is saved).
+void TestSetRecording::answersWhileASetIsSaved() {
+    QFETCH(QString, meanwhile);
+    WriterGate gate;
+    std::thread opener;
+    const auto joined = qScopeGuard([&] {
+        if (opener.joinable())
+            opener.join();
+    });
+    RecordingWindowRig rig;
+    rig.saveSteps.write = [&gate, write = rig.saveSteps.write](const QImage& page,
+                                                               const QString& path) {
+        gate.waitOpen();
+        write(page, path);
+    };
+    rig.load(rig.rampSettings());
+    rig.setDialogs.bases = {{rig.dir.filePath("shot"), yol::PageFormat::Png}};
+    const auto savedFiles = [&] {
+        return QDir(rig.dir.path()).entryList({"shot_ch?.png"}, QDir::Files).size();
+    };
+    bool answered = false;
+    bool busy = false;
+    qsizetype savedAtTheEnd = -1;
+    rig.setDialogs.whileOpen = [&] {
+        QMetaObject::invokeMethod(
+            &rig.w(),
+            [&] {
+                answered = true;
+                busy = rig.busy.isShown();
+                if (meanwhile == "close")
+                    rig.w().close();
+                if (meanwhile != "signal") {
+                    gate.open();
+                    return;
+                }
+                // The disk goes on a moment after the signal, which must wait for it.
+                opener = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    gate.open();
+                });
+                rig.w().endBySignal(SIGTERM);
+                savedAtTheEnd = savedFiles();
+            },
+            Qt::QueuedConnection);
+    };
+    const GateFallback fallback(gate);
+
+    rig.w().actSaveSet->trigger();
+
+    QVERIFY(answered);
+    QVERIFY(busy);
+    QCOMPARE(rig.busy.depth(), 0);
+    QCOMPARE(rig.boxes.count(), 0);
+    for (int k = 1; k <= 4; ++k)
+        QCOMPARE(QImage(rig.dir.filePath(QStringLiteral("shot_ch%1.png").arg(k))).size(),
+                 QSize(40, 24));
+    if (meanwhile == "close")
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.w().isVisible(), TickWaitMs);
+    if (meanwhile == "signal") {
+        QCOMPARE(rig.exitStatus, 128 + SIGTERM);
+        QCOMPARE(savedAtTheEnd, 4);
+    }
 }
 
 void TestSetRecording::removedFolderStops() {

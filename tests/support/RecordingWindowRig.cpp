@@ -17,6 +17,7 @@ RecordingWindowRig::RecordingWindowRig(
     services.busyCursor = &busy;
     services.setDialogs = &setDialogs;
     services.makeRecordingWriter = std::move(makeWriter);
+    services.setSaveSteps = &saveSteps;
     services.programFolder = dir.path();
     services.settingsFolder = dir.path();
     services.exitProgram = [this](int status) { exitStatus = status; };

@@ -13,6 +13,7 @@
 #include "RecordingMessageBoxes.h"
 #include "ScriptedSaveDialog.h"
 #include "ScriptedSetDialogs.h"
+#include "SetSaving.h"
 #include "frmMain.h"
 
 class RecordingWindowRig {
@@ -41,6 +42,8 @@ public:
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
     ScriptedSetDialogs setDialogs;
+    // How a set is saved; a test may change a step before it saves one.
+    yol::SetSaveSteps saveSteps = yol::fileSystemSteps();
     // The status the window ended the program with at a stop signal, or -1.
     int exitStatus = -1;
     std::unique_ptr<frmMain> window;
