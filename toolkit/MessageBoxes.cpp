@@ -29,6 +29,9 @@ void QtMessageBoxes::show(QWidget* parent, const QString& text, const QString& t
     const auto boxIcon = icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon;
     const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
     QMessageBox box(boxIcon, shownTitle, text, QMessageBox::Ok, parent);
+    // Texts quote file names and reasons; a name such as "<b>1</b>.png" is shown as it is, not as
+    // markup.
+    box.setTextFormat(Qt::PlainText);
     // A short text makes a box narrower than its title, which the window manager then cuts; a
     // row of nothing as wide as the title bar needs keeps the box from being narrower.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))

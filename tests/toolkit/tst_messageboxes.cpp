@@ -3,8 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 class TestMessageBoxes : public QObject {
@@ -12,6 +14,8 @@ class TestMessageBoxes : public QObject {
 private slots:
     void showsModalBox_data();
     void showsModalBox();
+    void textShownAsItIs_data();
+    void textShownAsItIs();
     void wideEnoughForItsTitle_data();
     void wideEnoughForItsTitle();
 };
@@ -55,6 +59,37 @@ void TestMessageBoxes::showsModalBox() {
     QCOMPARE(seenIcon, shownIcon);
     QCOMPARE(seenButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(applicationTitle(), QStringLiteral("Project1"));
+}
+
+void TestMessageBoxes::textShownAsItIs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a tag in a file name") << "保存に失敗しました: <b>1</b>_ch3.png (3005)";
+    QTest::newRow("an entity in a folder name")
+        << "記録を停止しました: a&lt;b: No such file (3005)";
+}
+
+// A box's text is never taken for markup: what it quotes stays as the user named it.
+void TestMessageBoxes::textShownAsItIs() {
+    QFETCH(QString, text);
+    QWidget parent;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            // What a reader of the label gets: the plain text it renders.
+            QTextDocument rendered;
+            if (label->textFormat() == Qt::PlainText)
+                rendered.setPlainText(label->text());
+            else
+                rendered.setHtml(label->text());
+            shown = rendered.toPlainText();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtMessageBoxes().show(&parent, text, QStringLiteral("エラー"), MessageIcon::Warning);
+    QCOMPARE(shown, text);
 }
 
 void TestMessageBoxes::wideEnoughForItsTitle_data() {
