@@ -3,11 +3,10 @@
 
 #include <unistd.h>
 
-#include <climits>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <climits>
 
 #include "ErrorCodes.h"
 #include "YolError.h"
