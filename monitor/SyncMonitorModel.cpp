@@ -34,9 +34,12 @@ void SyncMonitorModel::reset() {
 }
 
 void SyncMonitorModel::addFrame(Channel& c, const FrameInfo& frame) {
-    if (const uint64_t after = framesAfter(c.lastId, frame.frameId); c.seen && after > 1)
+    // A camera opened anew counts afresh: its first id after that is no gap.
+    const bool sameOpening = c.seen && frame.reopenings == c.lastReopenings;
+    if (const uint64_t after = framesAfter(c.lastId, frame.frameId); sameOpening && after > 1)
         c.missing += int64_t(after - 1);
     c.lastId = frame.frameId;
+    c.lastReopenings = frame.reopenings;
     c.seen = true;
     c.skipped += frame.skipped;
     // A start before the last one belongs to another clock or camera: the rate starts again.

@@ -63,6 +63,7 @@ public:
 private:
     struct Channel {
         uint64_t lastId = 0;
+        uint32_t lastReopenings = 0;
         bool seen = false;
         int64_t skipped = 0;
         int64_t missing = 0;

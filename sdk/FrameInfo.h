@@ -14,6 +14,10 @@ struct FrameInfo {
     int64_t startNs = 0;
     // Incomplete frames skipped before this one in the capture that took it.
     int32_t skipped = 0;
+    // How often the board opened the frame's camera anew since Open (a camera that restarted after
+    // it was lost): such a camera counts its ids afresh, so no frames lie between its ids and
+    // those before.
+    uint32_t reopenings = 0;
 };
 
 // How many frames after `earlier` the frame `later` came (1 for the next one); 0 when it is the

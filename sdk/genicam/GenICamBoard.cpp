@@ -83,6 +83,7 @@ struct GenICamBoard::Rig {
     GenICamSettings keys;
     CameraSetup setup;
     bool openAgain[2] = {false, false};  // before the next capture
+    uint32_t reopenings[2] = {0, 0};     // since Open
     QSize size;
     int grabTimeoutMs = 0;
     CaptureParams applied;
@@ -194,6 +195,7 @@ int32_t GenICamBoard::Rig::openAgainIfRegained() {
         if (code != err::Ok)
             return failed(page, code);
         openAgain[page] = false;
+        ++reopenings[page];
         any = true;
     }
     return any ? applyToCameras(applied, true) : err::Ok;
@@ -219,7 +221,8 @@ int32_t GenICamBoard::Rig::fillPages(YolImage& image) {
                 image.writablePage(page) = std::move(lent);
             else
                 copyFrame(frame, image.writablePage(page), applied, row);
-            image.setFrameInfo(page, FrameInfo{frame.frameId, frame.startNs, frame.skipped});
+            image.setFrameInfo(
+                page, FrameInfo{frame.frameId, frame.startNs, frame.skipped, reopenings[page]});
         }
     } catch (const YolError& e) {
         // Out of memory for a new page: this capture fails with the board's code.
@@ -231,6 +234,7 @@ int32_t GenICamBoard::Rig::fillPages(YolImage& image) {
 void GenICamBoard::Rig::closeCameras() {
     dropFrames();
     openAgain[0] = openAgain[1] = false;
+    reopenings[0] = reopenings[1] = 0;
     // Both cameras are let go together, so a close costs one bounded wait, not one per camera.
     for (OwnedCamera& camera : cameras)
         camera.beginRelease();

@@ -12,10 +12,11 @@ namespace {
 using Set = std::array<FrameInfo, 4>;
 
 // A set whose channels have ids `id` and start at `startNs` + each offset.
-Set setAt(uint64_t id, int64_t startNs, std::array<int64_t, 4> offsetsNs = {}, int skipped = 0) {
+Set setAt(uint64_t id, int64_t startNs, std::array<int64_t, 4> offsetsNs = {}, int skipped = 0,
+          uint32_t reopenings = 0) {
     Set s;
     for (int k = 0; k < 4; ++k)
-        s[k] = {id, startNs + offsetsNs[k], skipped};
+        s[k] = {id, startNs + offsetsNs[k], skipped, reopenings};
     return s;
 }
 
@@ -106,6 +107,17 @@ void TestSyncMonitorModel::skippedAndMissing() {
     wrapped.addSet(setAt(2, 1));
     wrapped.addSet(setAt(65535, 2));  // an older frame than the last: no gap
     QCOMPARE(cell(wrapped, 0, MonitorColumn::Missing), QString("2"));
+
+    // A camera that restarted and was opened anew counts from 1 again, whether its last id lay
+    // more or less than half the 16-bit range before: neither is a wrap nor a gap. Its next id
+    // after that is counted as before.
+    for (const uint64_t last : {uint64_t(40000), uint64_t(20000)}) {
+        yol::SyncMonitorModel restarted = readyModel();
+        restarted.addSet(setAt(last, 0));
+        restarted.addSet(setAt(1, 1, {}, 0, 1));
+        restarted.addSet(setAt(3, 2, {}, 0, 1));
+        QCOMPARE(cell(restarted, 0, MonitorColumn::Missing), QString("1"));
+    }
 }
 
 void TestSyncMonitorModel::skewOffsetsAndTolerance() {

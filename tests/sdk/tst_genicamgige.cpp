@@ -376,6 +376,12 @@ void TestGenICamGigE::restartedCameraIsOpenedAgain() {
     for (int i = 0; i < 5; ++i)
         QVERIFY2(!grabFailed(), qPrintable(cw.boxes.texts().join(" | ")));
     QVERIFY(image.frameInfo(camera & 1).frameId != id);
+    // Its pages say that it was opened anew, so that its restarted ids count afresh; the other
+    // cameras' do not.
+    for (int k = 0; k < 4; ++k) {
+        const YolImage& of = k < 2 ? cw.w().YolImage1 : cw.w().YolImage2;
+        QCOMPARE(of.frameInfo(k & 1).reopenings, uint32_t(k == camera ? 1 : 0));
+    }
 }
 
 void TestGenICamGigE::slidersMovedDuringFreeRun() {
