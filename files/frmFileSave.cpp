@@ -115,7 +115,9 @@ QSize frmFileSave::clientSize() const {
 }
 
 void frmFileSave::load() {
-    // A size the user gave the window last time is not kept: each showing opens at its own.
+    // A size the user gave the window last time is not kept, nor a maximised or minimised state:
+    // each showing opens at its own.
+    setWindowState(Qt::WindowNoState);
     resize(clientSize());
     m_filFile->setPattern(m_strPattern);
     m_drvFile->reload();

@@ -50,6 +50,7 @@ private slots:
     void init();
     void window();
     void sizableWithFixedControls();
+    void eachShowingAtItsOwnSize_data();
     void eachShowingAtItsOwnSize();
     void focusAndTabOrder();
     void keys_data();
@@ -143,17 +144,35 @@ void TestFileSave::sizableWithFixedControls() {
     QCOMPARE(after, before);
 }
 
-// A size the user gave the window is not kept: the next showing opens at the client size again.
+void TestFileSave::eachShowingAtItsOwnSize_data() {
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("resized") << false;
+    QTest::newRow("maximised") << true;
+}
+
+// A size the user gave the window is not kept, nor its maximised state, in which the fixed
+// controls would sit in one corner of the screen: the next showing opens at the client size again.
 void TestFileSave::eachShowingAtItsOwnSize() {
+    QFETCH(bool, maximized);
     const QSize own = twipsToPixels(7020, 3510, twipsPerPixel(m_dialog.get()));
-    QSize resized;
+    QSize changed;
     whileShown(*m_dialog, &m_main, [&] {
-        m_dialog->resize(own + QSize(150, 90));
-        resized = m_dialog->size();
+        if (maximized)
+            m_dialog->setWindowState(Qt::WindowMaximized);
+        else
+            m_dialog->resize(own + QSize(150, 90));
+        QTRY_VERIFY(m_dialog->size() != own);
+        changed = m_dialog->size();
     });
     QSize reopened;
-    whileShown(*m_dialog, &m_main, [&] { reopened = m_dialog->size(); });
-    QCOMPARE(resized, own + QSize(150, 90));
+    Qt::WindowStates state;
+    whileShown(*m_dialog, &m_main, [&] {
+        reopened = m_dialog->size();
+        state = m_dialog->windowState();
+    });
+    if (!maximized)
+        QCOMPARE(changed, own + QSize(150, 90));
+    QCOMPARE(state, Qt::WindowNoState);
     QCOMPARE(reopened, own);
 }
 
