@@ -11,7 +11,8 @@ void frmMain::createSyncMonitor() {
 }
 
 void frmMain::toggleSyncMonitor() {
-    if (m_monitorWindow && m_monitorWindow->isVisible()) {
+    // A minimised monitor is brought back, not closed: a close would also end its log, unseen.
+    if (m_monitorWindow && m_monitorWindow->isVisible() && !m_monitorWindow->isMinimized()) {
         m_monitorWindow->close();
         return;
     }
@@ -30,6 +31,7 @@ void frmMain::toggleSyncMonitor() {
         // F2 closes it again from its own window too.
         m_monitorWindow->addAction(actSyncMonitor);
     }
+    m_monitorWindow->setWindowState(m_monitorWindow->windowState() & ~Qt::WindowMinimized);
     m_monitorWindow->show();
     m_monitorWindow->raise();
 }

@@ -79,6 +79,7 @@ class TestSyncMonitor : public QObject {
     Q_OBJECT
 private slots:
     void paneMenuAndF2();
+    void minimisedMonitorIsBroughtBack();
     void syncDelayAndJitter_data();
     void syncDelayAndJitter();
     void skipEveryCountsSkippedAndMissing();
@@ -124,6 +125,32 @@ void TestSyncMonitor::paneMenuAndF2() {
     QVERIFY(!monitor->isVisible());
     rig.w().actSyncMonitor->trigger();
     QVERIFY(monitor->isVisible());
+}
+
+// F2 on a minimised monitor brings it back rather than closing it, which would end its log; a
+// second F2 then closes it as before.
+void TestSyncMonitor::minimisedMonitorIsBroughtBack() {
+    MainWindowRig rig;
+    rig.load(rig.rampSettings());
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    rig.logDialog.choice = rig.dir.filePath("timing.csv");
+    monitor.cmdLogStart->click();
+    grab(rig, 1);
+    monitor.setWindowState(Qt::WindowMinimized);
+    QVERIFY(monitor.isMinimized());
+
+    rig.w().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.w()));
+    QTest::keyClick(&rig.w(), Qt::Key_F2);
+    QVERIFY(monitor.isVisible());
+    QVERIFY(!monitor.isMinimized());
+    QVERIFY(monitor.cmdLogStop->isEnabled());
+    grab(rig, 2);
+    rig.w().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.w()));
+    QTest::keyClick(&rig.w(), Qt::Key_F2);
+    QVERIFY(!monitor.isVisible());
+    QCOMPARE(csvRows(rig.logDialog.choice).size(), 1 + 4 * 3);
 }
 
 void TestSyncMonitor::syncDelayAndJitter_data() {
