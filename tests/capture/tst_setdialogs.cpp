@@ -2,32 +2,17 @@
 // the folder dialog, both answered through Qt's own dialog windows, and their Japanese texts.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
+#include "AnswerFileDialog.h"
 #include "SetRecordingDialogs.h"
 #include "ToolkitTexts.h"
 
 Q_DECLARE_METATYPE(yol::PageFormat)
-
-namespace {
-
-// Answers the next modal file dialog once it shows: `answer` gets it to read and accept.
-void answerDialog(const std::function<void(QFileDialog&)>& answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            answerDialog(answer);
-            return;
-        }
-        answer(*dialog);
-    });
-}
-
-}  // namespace
 
 class TestSetDialogs : public QObject {
     Q_OBJECT
@@ -38,6 +23,7 @@ private slots:
     void saveDialogFilters();
     void saveDialogCancelled();
     void folderDialog();
+    void dialogsStartWhereTheLastAnswerWas();
     void dialogsInJapanese();
 };
 
@@ -78,7 +64,7 @@ void TestSetDialogs::saveDialogFilters() {
     QTemporaryDir dir;
     QStringList filters;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    answerDialog([&](QFileDialog& d) {
+    answerFileDialog([&](QFileDialog& d) {
         filters = d.nameFilters();
         mode = d.acceptMode();
         d.selectNameFilter(filter);
@@ -98,7 +84,7 @@ void TestSetDialogs::saveDialogFilters() {
 }
 
 void TestSetDialogs::saveDialogCancelled() {
-    answerDialog([](QFileDialog& d) { d.reject(); });
+    answerFileDialog([](QFileDialog& d) { d.reject(); });
     QtSetRecordingDialogs dialogs;
     QVERIFY(!dialogs.askSetBase(nullptr));
 }
@@ -106,7 +92,7 @@ void TestSetDialogs::saveDialogCancelled() {
 void TestSetDialogs::folderDialog() {
     QTemporaryDir dir;
     bool foldersOnly = false;
-    answerDialog([&](QFileDialog& d) {
+    answerFileDialog([&](QFileDialog& d) {
         foldersOnly = d.fileMode() == QFileDialog::Directory;
         d.selectFile(dir.path());
         static_cast<QDialog&>(d).accept();
@@ -119,11 +105,51 @@ void TestSetDialogs::folderDialog() {
     QCOMPARE(QFileInfo(folder).absoluteFilePath(), QFileInfo(dir.path()).absoluteFilePath());
 }
 
+// Both dialogs start in the home folder, then where the last answer of either went; a cancelled
+// dialog moves nothing.
+void TestSetDialogs::dialogsStartWhereTheLastAnswerWas() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sets"));
+    const QString sets = QDir(dir.path()).absoluteFilePath("sets");
+    QtSetRecordingDialogs dialogs;
+    QStringList starts;
+    const auto noteStart = [&](QFileDialog& d) {
+        starts << QFileInfo(d.directory().path()).absoluteFilePath();
+    };
+
+    answerFileDialog([&](QFileDialog& d) {
+        noteStart(d);
+        d.selectFile(QDir(sets).filePath("shot"));
+        static_cast<QDialog&>(d).accept();
+    });
+    QVERIFY(dialogs.askSetBase(nullptr));
+    answerFileDialog([&](QFileDialog& d) {
+        noteStart(d);
+        d.reject();
+    });
+    QVERIFY(dialogs.askRecordingFolder(nullptr).isEmpty());
+    answerFileDialog([&](QFileDialog& d) {
+        noteStart(d);
+        d.selectFile(dir.path());
+        static_cast<QDialog&>(d).accept();
+    });
+    QVERIFY(!dialogs.askRecordingFolder(nullptr).isEmpty());
+    answerFileDialog([&](QFileDialog& d) {
+        noteStart(d);
+        d.reject();
+    });
+    QVERIFY(!dialogs.askSetBase(nullptr));
+
+    const QString top = QFileInfo(dir.path()).absoluteFilePath();
+    QCOMPARE(starts,
+             (QStringList{QFileInfo(QDir::homePath()).absoluteFilePath(), sets, sets, top}));
+}
+
 // As the program's entry sets them up: the buttons Qt puts in its dialogs read in Japanese too.
 void TestSetDialogs::dialogsInJapanese() {
     QVERIFY2(useJapaneseToolkitTexts(*qApp), "Qt's Japanese translation is not installed");
     QStringList buttons;
-    answerDialog([&](QFileDialog& d) {
+    answerFileDialog([&](QFileDialog& d) {
         for (const QPushButton* b : d.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
             buttons.append(b->text());
         d.reject();

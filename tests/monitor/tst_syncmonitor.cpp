@@ -2,12 +2,15 @@
 // for SyncDelay, Jitter, SkipEvery, the frame rate, failed captures and the tolerance, and the
 // timing log, read back, also when its writes fail.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
+#include "AnswerFileDialog.h"
+#include "LogFileDialog.h"
 #include "MainWindowRig.h"
 #include "SkewChart.h"
 #include "SyncMonitor.h"
@@ -89,6 +92,7 @@ private slots:
     void failedSetUpShowsNothing();
     void repaintsOnlyWhileVisible();
     void logReadsBack();
+    void logDialogStartsWhereTheLastLogWent();
     void logThatCannotBeWritten();
     void logKeepsWholeLinesWhenTheDiskFills();
 };
@@ -342,6 +346,32 @@ void TestSyncMonitor::logReadsBack() {
             QCOMPARE(r[6].toInt(), set[k].skipped);
         }
     }
+}
+
+// Qt's own dialog: a CSV file, ".csv" added to a bare name, at first in the home folder and then
+// where the last log went, whatever the working folder is.
+void TestSyncMonitor::logDialogStartsWhereTheLastLogWent() {
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).absoluteFilePath();
+    yol::QtLogFileDialog dialog;
+    QStringList starts, filters;
+    answerFileDialog([&](QFileDialog& d) {
+        starts << QFileInfo(d.directory().path()).absoluteFilePath();
+        filters << d.nameFilters();
+        d.selectFile(QDir(folder).filePath("timing"));
+        static_cast<QDialog&>(d).accept();
+    });
+    QCOMPARE(QFileInfo(dialog.askLogFile(nullptr)).absoluteFilePath(),
+             QDir(folder).filePath("timing.csv"));
+
+    answerFileDialog([&](QFileDialog& d) {
+        starts << QFileInfo(d.directory().path()).absoluteFilePath();
+        d.reject();
+    });
+    QVERIFY(dialog.askLogFile(nullptr).isEmpty());
+
+    QCOMPARE(starts, (QStringList{QFileInfo(QDir::homePath()).absoluteFilePath(), folder}));
+    QCOMPARE(filters, QStringList{"CSV (*.csv)"});
 }
 
 void TestSyncMonitor::logThatCannotBeWritten() {
