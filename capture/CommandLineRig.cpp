@@ -63,12 +63,15 @@ std::optional<RigFailure> CommandLineRig::setUp(const QString& settingsFile) {
     m_waits.sleepMs(200);
     if (auto failure = setUpChannels())
         return failure;
-    for (auto [board, image] : {std::pair{&m_board0, &m_image0}, std::pair{&m_board1, &m_image1}})
-        if (const int32_t code = codeOf([&] { board->SetupImage(*image); }))
+    for (const auto& channels :
+         {std::pair{&m_board0, &m_image0}, std::pair{&m_board1, &m_image1}}) {
+        auto* const board = channels.first;
+        if (const int32_t code = codeOf([&] { board->SetupImage(*channels.second); }))
             return RigFailure{
                 withDetail(QStringLiteral("board %1 did not set its images up").arg(board->board()),
                            *board, code),
                 code};
+    }
     m_waits.sleepMs(500);
     return firstCapture();
 }

@@ -21,12 +21,12 @@ void frmMain::connectHandlers() {
     connect(cmdResetVideoConfFile, &QPushButton::clicked, this,
             on("cmdResetVideoConfFile_Click", &frmMain::cmdResetVideoConfFile_Click));
     connect(cboTrigger, &QComboBox::currentIndexChanged, this,
-            [this, h = on("cboTrigger_Click", &frmMain::cboTrigger_Click)](int index) {
+            [h = on("cboTrigger_Click", &frmMain::cboTrigger_Click)](int index) {
                 if (index >= 0)
                     h();
             });
     connect(cboImageType, &QComboBox::currentIndexChanged, this,
-            [this, h = on("cboImageType_Click", &frmMain::cboImageType_Click)](int index) {
+            [h = on("cboImageType_Click", &frmMain::cboImageType_Click)](int index) {
                 if (index >= 0)
                     h();
             });

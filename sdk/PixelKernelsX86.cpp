@@ -219,7 +219,9 @@ __attribute__((target("avx512f,avx512bw"))) void weightRowsAvx512(const uint8_t*
 // vector, which its own warnings then report once they are inlined here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // Of the sixteen chunks of eight taps that 16 / Blocks outputs have, chunks 4 r .. 4 r + 3 (chunk
 // c is block c % Blocks of output c / Blocks), each multiplied and added in a 128-bit lane.

@@ -16,7 +16,9 @@ namespace {
 // vector, which its own warnings then report once they are inlined here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #define YOL_VNNI __attribute__((target("avx512f,avx512bw,avx512vnni,popcnt")))
 

@@ -131,7 +131,6 @@ void TestPaneView::originKeeping_data() {
     QTest::addColumn<QPointF>("panePoint");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<QPointF>("origin");
-    const QSize pane(256, 230), vga(640, 480);
     QTest::newRow("1 to 1.5 under the pointer")
         << QPointF(100, 80) << QPointF(100, 80) << 1.5 << QPointF(100 - 100 / 1.5, 80 - 80 / 1.5);
     QTest::newRow("a drag by (-30, -20) at 2")

@@ -312,7 +312,9 @@ void TestBoardState::argumentsOutOfRange() {
     Rig rig;
     YolVideo& board = *rig.boards[0];
     QCOMPARE(rig.open(0, ""), 0);
-    const auto [set, field] = setters().at(setter);
+    const auto setterAndField = setters().at(setter);
+    const auto set = setterAndField.first;
+    const auto field = setterAndField.second;
     const int32_t before = board.params().*field;
     const int32_t code = accepted ? 0 : err::ArgumentOutOfRange;
     QCOMPARE(codeOf([&] { (board.*set)(value); }), code);
