@@ -1,6 +1,6 @@
 // The sync monitor on the simulated rig: its window from the panes' menu and F2, exact figures
 // for SyncDelay, Jitter, SkipEvery, the frame rate, failed captures and the tolerance, and the
-// timing log, read back, also when its writes fail.
+// timing log, read back, also when its writes fail, and where its file dialog starts.
 #include <QAction>
 #include <QDir>
 #include <QFile>
