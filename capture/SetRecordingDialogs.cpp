@@ -1,9 +1,7 @@
 // The questions of saving a set and recording; see SetRecordingDialogs.h.
 #include "SetRecordingDialogs.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 
 namespace {
 const QString BmpFilter = QStringLiteral("BMP (*.bmp)");
@@ -20,8 +18,7 @@ SetBaseChoice setBaseOf(const QString& chosenPath, yol::PageFormat filterFormat)
 }
 
 std::optional<SetBaseChoice> QtSetRecordingDialogs::askSetBase(QWidget* parent) {
-    QFileDialog dialog(parent, QStringLiteral("この組を保存"),
-                       m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder);
+    QFileDialog dialog(parent, QStringLiteral("この組を保存"), m_folder.start());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({BmpFilter, PngFilter});
     // The name is a base the four files add to; no file of that very name is replaced.
@@ -29,17 +26,16 @@ std::optional<SetBaseChoice> QtSetRecordingDialogs::askSetBase(QWidget* parent) 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();
-    m_lastFolder = QFileInfo(chosen).absolutePath();
+    m_folder.rememberFileOf(chosen);
     const yol::PageFormat filter =
         dialog.selectedNameFilter() == PngFilter ? yol::PageFormat::Png : yol::PageFormat::Bmp;
     return setBaseOf(chosen, filter);
 }
 
 QString QtSetRecordingDialogs::askRecordingFolder(QWidget* parent) {
-    const QString folder =
-        QFileDialog::getExistingDirectory(parent, QStringLiteral("記録するフォルダ"),
-                                          m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder);
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, QStringLiteral("記録するフォルダ"), m_folder.start());
     if (!folder.isEmpty())
-        m_lastFolder = folder;
+        m_folder.rememberFolder(folder);
     return folder;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "DialogFolder.h"
 #include "PageFormat.h"
 
 class QWidget;
@@ -34,5 +35,5 @@ public:
     QString askRecordingFolder(QWidget* parent) override;
 
 private:
-    QString m_lastFolder;
+    DialogFolder m_folder;  // one for both: a recording often goes where the sets went
 };

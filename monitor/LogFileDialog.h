@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "DialogFolder.h"
+
 class QWidget;
 
 namespace yol {
@@ -14,14 +16,13 @@ public:
     virtual QString askLogFile(QWidget* parent) = 0;
 };
 
-// A Qt file dialog for "*.csv" files, starting where the last log went, at first in the home
-// folder: the working folder may be the settings folder or any other.
+// A Qt file dialog for "*.csv" files, starting where the last log went.
 class QtLogFileDialog final : public LogFileDialog {
 public:
     QString askLogFile(QWidget* parent) override;
 
 private:
-    QString m_lastFolder;
+    DialogFolder m_folder;
 };
 
 // The one the program's monitors share, so that each starts where the last log went.
