@@ -59,10 +59,8 @@ std::optional<yol::SetSaveFailure> WindowRecording::saveAnswering(const yol::Fra
         return yol::saveSetWhole(set.pages, choice.base, choice.format, *m_saveSteps);
     });
     m_saving = &saving;
-    yol::Clock& clock = m_window.clock();
-    clock.waitForEvent(std::numeric_limits<double>::infinity(), [&](double untilMs) {
-        return saving.wait_until(clock.steadyTimeOf(untilMs)) == std::future_status::ready;
-    });
+    waitAnswering(
+        [&](SteadyTime until) { return saving.wait_until(until) == std::future_status::ready; });
     m_saving = nullptr;
     return saving.get();
 }
@@ -114,10 +112,13 @@ void WindowRecording::stop() {
 // A slow disk can take long to take a full queue: meanwhile the window answers the window system
 // through its waits (a close then only ends this wait; the queue is still written whole).
 void WindowRecording::awaitWritten() {
+    waitAnswering([&](SteadyTime until) { return m_recorder->waitWritten(until); });
+}
+
+void WindowRecording::waitAnswering(const std::function<bool(SteadyTime until)>& doneBy) {
     yol::Clock& clock = m_window.clock();
-    clock.waitForEvent(std::numeric_limits<double>::infinity(), [&](double untilMs) {
-        return m_recorder->waitWritten(clock.steadyTimeOf(untilMs));
-    });
+    clock.waitForEvent(std::numeric_limits<double>::infinity(),
+                       [&](double untilMs) { return doneBy(clock.steadyTimeOf(untilMs)); });
 }
 
 void WindowRecording::failed(const yol::SetRecorder* recorder, const QString& reason) {

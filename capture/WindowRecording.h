@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -48,6 +49,10 @@ public:
 private:
     void showRecording(bool on);
     void awaitWritten();
+    using SteadyTime = std::chrono::steady_clock::time_point;
+    // Waits without bound, the window answering meanwhile, until `doneBy` (which blocks until
+    // `until` at the latest) reports another thread's work done.
+    void waitAnswering(const std::function<bool(SteadyTime until)>& doneBy);
     std::optional<yol::SetSaveFailure> saveAnswering(const yol::FrameSet& set,
                                                      const SetBaseChoice& choice);
     void failed(const yol::SetRecorder* recorder, const QString& reason);
