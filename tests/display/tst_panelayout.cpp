@@ -3,29 +3,13 @@
 #include <QTest>
 #include <array>
 
-#include "FakeSettingsDialog.h"
-#include "RecordingMessageBoxes.h"
 #include "ScreenDpi.h"
 #include "Twips.h"
-#include "frmMain.h"
+#include "UnopenedWindow.h"
 
 namespace {
 
-MainWindowServices quietServices(MessageBoxes& boxes, SettingsFileDialog& dialog) {
-    MainWindowServices services;
-    services.messages = &boxes;
-    services.settingsDialog = &dialog;
-    return services;
-}
-
-// The main window as started by a user who closes the settings dialog: no board is opened.
-struct Window {
-    RecordingMessageBoxes boxes;
-    FakeSettingsDialog dialog;
-    frmMain w{quietServices(boxes, dialog)};
-
-    Window() { w.load(); }
-};
+using Window = UnopenedWindow;
 
 // Gives the window the outer size `outer` (frame and caption included) and waits until it has it.
 bool resizeOuter(frmMain& w, QSize outer) {

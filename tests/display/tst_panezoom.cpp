@@ -5,30 +5,15 @@
 #include <QScreen>
 #include <QTest>
 
-#include "FakeSettingsDialog.h"
-#include "RecordingMessageBoxes.h"
 #include "ScreenDpi.h"
 #include "Twips.h"
-#include "frmMain.h"
+#include "UnopenedWindow.h"
 
 namespace {
 
-MainWindowServices quietServices(MessageBoxes& boxes, SettingsFileDialog& dialog) {
-    MainWindowServices services;
-    services.messages = &boxes;
-    services.settingsDialog = &dialog;
-    return services;
-}
-
-// The main window as started by a user who closes the settings dialog: no board is opened and
-// image 1 has no size yet.
-struct Window {
-    RecordingMessageBoxes boxes;
-    FakeSettingsDialog dialog;
-    frmMain w{quietServices(boxes, dialog)};
-
-    Window() { w.load(); }
-
+// The unopened main window (image 1 has no size yet), with the clicks of the zoom frame and of
+// the A-scope box.
+struct Window : UnopenedWindow {
     // Clicks the button of the frame "表示サイズ" whose caption is `caption`.
     void click(const QString& caption) {
         for (QPushButton* b : {w.cmdDispMinus, w.cmdDispPlus, w.cmdDisp1, w.cmdDispFull}) {
