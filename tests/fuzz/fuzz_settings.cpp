@@ -21,18 +21,23 @@ void openSource(yol::BoardSettings settings, int board,
     settings.grabTimeout = std::min(settings.grabTimeout, 50);
     int32_t code = 0;
     auto source = yol::makeFrameSource(settings, board, link, code);
-    if (!source) return;
+    if (!source)
+        return;
     yol::CaptureParams initial;
-    if (source->open(settings, initial) != 0) return;
-    // A capture only where it stays cheap, so that the fuzzer is not slowed by legitimately large pages.
-    if (qint64(settings.width) * settings.height > 256 * 256) return;
+    if (source->open(settings, initial) != 0)
+        return;
+    // A capture only where it stays cheap, so that the fuzzer is not slowed by legitimately large
+    // pages.
+    if (qint64(settings.width) * settings.height > 256 * 256)
+        return;
     YolImage image;
     image.PageCount(2);
     image.setup(settings.width, settings.height, 8, nullptr);
     yol::CaptureParams params = initial;
     params.triggerMode = 1;
     source->apply(params);
-    if (source->start(image) == 0 && settings.frameRate == 0) source->wait();
+    if (source->start(image) == 0 && settings.frameRate == 0)
+        source->wait();
     source->abort();
 }
 
@@ -41,7 +46,8 @@ void openThroughVideo(const uint8_t* data, size_t size) {
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
+    if (!file.open(QIODevice::WriteOnly))
+        return;
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
     auto link = std::make_shared<yol::BoardLink>();
@@ -67,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 openSource(settings, board, link);
         }
     }
-    if (size > 0 && data[0] == '[') openThroughVideo(data, size);
+    if (size > 0 && data[0] == '[')
+        openThroughVideo(data, size);
     return 0;
 }
