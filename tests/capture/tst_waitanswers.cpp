@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "MainWindowRig.h"
+#include "PaneScreen.h"
 #include "WindowWaits.h"
 
 namespace {
@@ -41,32 +42,6 @@ void startWaiting(MainWindowRig& rig, Waiting how) {
             return;
     }
 }
-
-// The screen's copy of a pane, without painting anything.
-QImage onScreen(const frmMain& w, const YolDisplayEx* pane) {
-    const QRect r(pane->mapTo(&w, QPoint()), pane->size());
-    return w.screen()
-        ->grabWindow(w.winId(), r.x(), r.y(), r.width(), r.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// Counts the paint events of the four panes.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(const frmMain& w) {
-        for (YolDisplayEx* pane : w.panes())
-            pane->installEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "PaneScreen.h"
 #include "YolDisplayEx.h"
 #include "YolImage.h"
 
@@ -55,11 +56,6 @@ QImage rendered(YolDisplayEx& pane, const QRect& area = {}) {
     pane.render(&out, area.topLeft(), area.isNull() ? QRegion() : QRegion(area),
                 QWidget::RenderFlags());
     return out;
-}
-
-// What the pane's window holds on the screen now.
-QImage onScreen(YolDisplayEx& pane) {
-    return pane.screen()->grabWindow(pane.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // What a complete repaint at the pane's current settings gives.
@@ -184,23 +180,6 @@ protected:
 
 private:
     QSize m_size;
-};
-
-// Counts the paint events a widget gets and the region of the last one.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-    QRegion last;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-            last = static_cast<QPaintEvent*>(event)->region();
-        }
-        return false;
-    }
 };
 
 // Runs every posted event, including pending repaints.

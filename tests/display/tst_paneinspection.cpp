@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "MainWindowRig.h"
+#include "PaneScreen.h"
 #include "RampCheck.h"
 #include "ScreenDpi.h"
 #include "Twips.h"
@@ -40,15 +41,6 @@ QString captionOf(const QString& click) {
     return click == "+" ? QStringLiteral("＋") : click == "-" ? QStringLiteral("－") : click;
 }
 
-// What the screen holds where the pane is, without painting anything.
-QImage onScreen(const frmMain& w, const YolDisplayEx* pane) {
-    const QRect r(pane->mapTo(&w, QPoint()), pane->size());
-    return w.screen()
-        ->grabWindow(w.winId(), r.x(), r.y(), r.width(), r.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 bool screenShowsCurrentSettings(const frmMain& w) {
     for (YolDisplayEx* pane : w.panes())
         if (onScreen(w, pane) != pane->grab().toImage().convertToFormat(QImage::Format_RGB32))
@@ -64,23 +56,6 @@ QString readout() {
 QString readoutText(int channel, int x, int y, int v) {
     return QStringLiteral("ch%1 x=%2 y=%3 v=%4").arg(channel).arg(x).arg(y).arg(v);
 }
-
-// Counts the paint events of the four panes.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(const frmMain& w) {
-        for (YolDisplayEx* pane : w.panes())
-            pane->installEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 void settle() {
     QCoreApplication::sendPostedEvents();

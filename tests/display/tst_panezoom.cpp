@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "PaneScreen.h"
 #include "ScreenDpi.h"
 #include "Twips.h"
 #include "UnopenedWindow.h"
@@ -69,15 +70,7 @@ void fillPages(YolImage& image, QSize size, int seed) {
     }
 }
 
-// What the screen holds where the pane is, and what a repaint of it at its settings gives.
-QImage onScreen(const frmMain& w, const YolDisplayEx* pane) {
-    const QRect r(pane->mapTo(&w, QPoint()), pane->size());
-    return w.screen()
-        ->grabWindow(w.winId(), r.x(), r.y(), r.width(), r.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
+// What a repaint of the pane at its settings gives.
 QImage repainted(YolDisplayEx* pane) {
     return pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
