@@ -5,7 +5,6 @@
 
 #include "GigEFakes.h"
 
-#include <net/if.h>
 #include <QFile>
 #include <QStandardPaths>
 #include <chrono>
@@ -13,15 +12,6 @@
 #include "FreeRunningFakeXml.h"
 
 namespace bench {
-
-bool loopbackOnly() {
-    struct if_nameindex* list = if_nameindex();
-    bool only = list != nullptr;
-    for (struct if_nameindex* i = list; i && i->if_index != 0; ++i)
-        only = only && QLatin1String(i->if_name) == QLatin1String("lo");
-    if_freenameindex(list);
-    return only;
-}
 
 GigEFakes::GigEFakes() = default;
 

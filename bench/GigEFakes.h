@@ -10,9 +10,6 @@
 
 namespace bench {
 
-// Whether this process sees loopback alone, so that a camera lookup reaches nothing beyond it.
-bool loopbackOnly();
-
 class GigEFakes {
 public:
     GigEFakes();

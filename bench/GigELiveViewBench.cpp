@@ -14,6 +14,7 @@
 #include "FrameInfo.h"
 #include "FreeRunner.h"
 #include "GigEFakes.h"
+#include "NetworkInterfaces.h"
 #include "PaneRaster.h"
 #include "RigWindow.h"
 #include "TickTimer.h"
@@ -222,7 +223,7 @@ std::vector<Row> gigeLiveView(bool quick) {
         return {skipped(QStringLiteral("no X display"))};
     // The viewers look the fakes up by address; Aravis may still broadcast, which must reach
     // nothing but loopback.
-    if (!loopbackOnly())
+    if (!yol::loopbackOnly())
         return {skipped(QStringLiteral("not in a loopback-only network namespace"))};
     if (QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0")).isEmpty())
         return {skipped(QStringLiteral("no gst-launch-1.0 (gstreamer1.0-tools)"))};

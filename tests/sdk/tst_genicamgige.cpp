@@ -4,7 +4,6 @@
 // board 1's fakes run free on a GenICam file whose trigger mode they ignore, as cameras wired to
 // a pulse train would.
 #include <arv.h>  // GLib before Qt, whose `signals` keyword its headers would meet
-#include <net/if.h>
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -23,6 +22,7 @@
 #include "FrameSet.h"
 #include "FreeRunningFakeXml.h"
 #include "GigEFakeCamera.h"
+#include "NetworkInterfaces.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedSaveDialog.h"
 #include "SyncMonitor.h"
@@ -43,15 +43,6 @@ constexpr int DeadCameraGrabTimeoutMs = 6000;
 // Generous bounds for a loaded machine; a healthy run takes a fraction of each.
 constexpr int FreeRunLimitMs = 120000;
 constexpr int SetUpLimitMs = 30000;
-
-QStringList interfaceNames() {
-    QStringList names;
-    struct if_nameindex* list = if_nameindex();
-    for (struct if_nameindex* i = list; i && i->if_index != 0; ++i)
-        names << QString::fromLocal8Bit(i->if_name);
-    if_freenameindex(list);
-    return names;
-}
 
 // The main window on real boards and the real clock, with its boxes and dialogs answered.
 struct CameraWindow {
@@ -182,7 +173,7 @@ private:
 
 void TestGenICamGigE::initTestCase() {
     // A failure here ends the suite before any packet is sent.
-    const QStringList names = interfaceNames();
+    const QStringList names = yol::networkInterfaceNames();
     QVERIFY2(names == QStringList{"lo"},
              qPrintable("this suite starts GigE fake cameras and must run where only loopback "
                         "exists (scripts/test makes such a network namespace); interfaces seen: " +

@@ -1,7 +1,6 @@
 // Camera lookups that reach Aravis's network and USB interfaces, run only in the loopback-only
 // network namespace of scripts/test: first the proof that the process sees no interface but
 // loopback, then names that are looked up and not found.
-#include <net/if.h>
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -11,22 +10,9 @@
 
 #include "ErrorCode.h"
 #include "ErrorCodes.h"
+#include "NetworkInterfaces.h"
 #include "TestFiles.h"
 #include "YolVideo.h"
-
-namespace {
-
-// The names of the network interfaces this process can send through.
-QStringList interfaceNames() {
-    QStringList names;
-    struct if_nameindex* list = if_nameindex();
-    for (struct if_nameindex* i = list; i && i->if_index != 0; ++i)
-        names << QString::fromLocal8Bit(i->if_name);
-    if_freenameindex(list);
-    return names;
-}
-
-}  // namespace
 
 class TestGenICamLookup : public QObject {
     Q_OBJECT
@@ -41,7 +27,7 @@ private:
 
 void TestGenICamLookup::initTestCase() {
     // A failure here ends the suite before any lookup is made.
-    const QStringList names = interfaceNames();
+    const QStringList names = yol::networkInterfaceNames();
     QVERIFY2(names == QStringList{"lo"},
              qPrintable("this suite looks cameras up and must run where only loopback exists "
                         "(scripts/test makes such a network namespace); interfaces seen: " +
