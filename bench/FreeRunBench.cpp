@@ -81,11 +81,9 @@ Row largeFreeRunRow(bool quick) {
     const auto fps = [](const RunResult& r) { return r.setsPerSecond; };
     const auto cpu = [](const RunResult& r) { return r.cpuMs / std::max(1, r.ticks); };
     const Stats fullFps = over(full, fps), oneFps = over(one, fps);
-    QString name =
+    const QString name =
         QStringLiteral("Free-run %1x%1 at FrameRate=%2, zoom Full vs zoom 1").arg(size).arg(rate);
-    if (rig.messages() != 0)
-        name += QStringLiteral(" (%1 ERROR MESSAGES)").arg(rig.messages());
-    return {name,
+    return {rig.rowName(name),
             QStringLiteral("%1 sets/s").arg(fullFps.median, 0, 'f', 2),
             QStringLiteral("%1 sets/s").arg(oneFps.median, 0, 'f', 2),
             QString::number(fullFps.median / oneFps.median, 'f', 2),
@@ -121,12 +119,10 @@ std::vector<Row> freeRun(bool quick) {
     }
     const Stats fps = over(runs, [](const RunResult& r) { return r.setsPerSecond; });
     const Stats cpu = over(runs, [](const RunResult& r) { return r.cpuMs / r.ticks; });
-    QString name =
+    const QString name =
         QStringLiteral("Free-run, 4 x 640x480 at FrameRate=%1, %2 ticks").arg(rate).arg(ticks);
-    if (rig.messages() != 0)
-        name += QStringLiteral(" (%1 ERROR MESSAGES)").arg(rig.messages());
     return {
-        {name, QStringLiteral("%1 sets/s").arg(fps.median, 0, 'f', 2),
+        {rig.rowName(name), QStringLiteral("%1 sets/s").arg(fps.median, 0, 'f', 2),
          QStringLiteral("%1 sets/s").arg(rate),
          QStringLiteral("%1 %").arg(100.0 * fps.median / rate, 0, 'f', 1),
          QStringLiteral(">= 99 %"),

@@ -46,16 +46,14 @@ std::vector<Row> genicam(bool quick) {
     const int64_t skipped = yol::genicam::skippedFrames() - skippedBefore;
     const int sets = std::max(1, run.ticks);
     const double perSet = run.cpuMs / sets;
-    QString name =
+    const QString name =
         QStringLiteral(
             "GenICam, 4 fake cameras 640x480 at 25 fps, %1 sets on %2: CPU per displayed set, "
             "the fakes' drawing left out")
             .arg(run.ticks)
             .arg(QGuiApplication::platformName());
-    if (rig.messages() != 0)
-        name += QStringLiteral(" (%1 ERROR MESSAGES)").arg(rig.messages());
     return {
-        {name,
+        {rig.rowName(name),
          QStringLiteral("%1 ms (%2 ms a frame)").arg(perSet, 0, 'f', 3).arg(perSet / 4, 0, 'f', 3),
          QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
          QStringLiteral("%1 sets/s; fakes' threads %2 ms a set, left out; display server %3; "

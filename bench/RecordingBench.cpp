@@ -55,7 +55,7 @@ public:
               services.makeRecordingWriter = std::move(writer);
           }) {}
     frmMain& window() { return m_rig.window(); }
-    int messages() const { return m_rig.messages(); }
+    QString rowName(const QString& name) const { return m_rig.rowName(name); }
     void recordInto(const QString& folder) {
         m_folder.folder = folder;
         window().startRecording();
@@ -82,10 +82,8 @@ Row duringFreeRun(bool quick) {
         dropped.push_back(double(rig.window().droppedSets()));
     }
     const Stats p = statsOf(plain), o = statsOf(recording);
-    QString name = QStringLiteral("Recording 4 x 2048x1536 during free-run vs free-run");
-    if (rig.messages() != 0)
-        name += QStringLiteral(" (%1 ERROR MESSAGES)").arg(rig.messages());
-    return {name,
+    const QString name = QStringLiteral("Recording 4 x 2048x1536 during free-run vs free-run");
+    return {rig.rowName(name),
             QStringLiteral("%1 sets/s").arg(o.median, 0, 'f', 2),
             QStringLiteral("%1 sets/s").arg(p.median, 0, 'f', 2),
             QString::number(o.median / p.median, 'f', 3),

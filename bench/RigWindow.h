@@ -45,6 +45,11 @@ public:
     frmMain& window() { return *m_window; }
     int messages() const { return m_messages.count; }
     const QString& lastMessage() const { return m_messages.last; }
+    // A row's name, marked where the window showed error messages while it was measured.
+    QString rowName(const QString& name) const {
+        return messages() == 0 ? name
+                               : name + QStringLiteral(" (%1 ERROR MESSAGES)").arg(messages());
+    }
 
 private:
     QTemporaryDir m_dir;
