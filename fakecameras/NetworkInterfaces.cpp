@@ -1,3 +1,4 @@
+// The network interfaces the fake cameras would reach; see NetworkInterfaces.h.
 #include "NetworkInterfaces.h"
 
 #include <net/if.h>
