@@ -1,5 +1,6 @@
 // Where a Qt file or folder dialog of the program starts: the home folder at first (the working
-// folder may be the settings folder or any other), then where its last answer went.
+// folder may be the settings folder or any other), then where its last answer went; the nearest
+// folder above it that is there when it is gone.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,8 @@ private slots:
     void saveDialogCancelled();
     void folderDialog();
     void dialogsStartWhereTheLastAnswerWas();
+    void dialogsStartInAFolderThatIsThere_data();
+    void dialogsStartInAFolderThatIsThere();
     void dialogsInJapanese();
 };
 
@@ -143,6 +146,52 @@ void TestSetDialogs::dialogsStartWhereTheLastAnswerWas() {
     const QString top = QFileInfo(dir.path()).absoluteFilePath();
     QCOMPARE(starts,
              (QStringList{QFileInfo(QDir::homePath()).absoluteFilePath(), sets, sets, top}));
+}
+
+void TestSetDialogs::dialogsStartInAFolderThatIsThere_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the last answer's folder removed") << "removed";
+    QTest::newRow("no home folder") << "homeless";
+}
+
+// Where the folder to start in is gone, both dialogs start in the nearest folder above it, with
+// no name typed in: Qt would otherwise offer the missing folder's name as the answer.
+void TestSetDialogs::dialogsStartInAFolderThatIsThere() {
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString top = QFileInfo(dir.path()).absoluteFilePath();
+    const QString gone = top + QStringLiteral("/run1/left");
+    const QByteArray home = qgetenv("HOME");
+    QtSetRecordingDialogs dialogs;
+    if (how == "removed") {
+        QVERIFY(QDir().mkpath(gone));
+        answerFileDialog([&](QFileDialog& d) {
+            d.selectFile(gone);
+            static_cast<QDialog&>(d).accept();
+        });
+        QCOMPARE(dialogs.askRecordingFolder(nullptr), gone);
+        QVERIFY(QDir(top + QStringLiteral("/run1")).removeRecursively());
+    } else {
+        qputenv("HOME", gone.toLocal8Bit());
+    }
+    QStringList starts;
+    QStringList names;
+    const auto note = [&](QFileDialog& d) {
+        starts << QFileInfo(d.directory().path()).absoluteFilePath();
+        names << d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        d.reject();
+    };
+
+    answerFileDialog(note);
+    const bool saved = dialogs.askSetBase(nullptr).has_value();
+    answerFileDialog(note);
+    const QString recorded = dialogs.askRecordingFolder(nullptr);
+    qputenv("HOME", home);
+
+    QVERIFY(!saved);
+    QVERIFY(recorded.isEmpty());
+    QCOMPARE(starts, (QStringList{top, top}));
+    QCOMPARE(names, (QStringList{QString(), QString()}));
 }
 
 // As the program's entry sets them up: the buttons Qt puts in its dialogs read in Japanese too.
