@@ -4,6 +4,31 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstring>
+
+namespace {
+
+// The file dialogs' type column ("Folder", "Drive") asks under the file icon provider's name, which
+// the Japanese translation does not know yet: it has the same texts under the file dialog's.
+class FileTypeTexts : public QTranslator {
+public:
+    FileTypeTexts(const QTranslator& toolkit, QObject* parent)
+        : QTranslator(parent), m_toolkit(toolkit) {}
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        if (context == nullptr || std::strcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        return m_toolkit.translate("QFileDialog", sourceText, disambiguation, n);
+    }
+
+    bool isEmpty() const override { return false; }
+
+private:
+    const QTranslator& m_toolkit;
+};
+
+}  // namespace
 
 bool useJapaneseToolkitTexts(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
@@ -13,5 +38,7 @@ bool useJapaneseToolkitTexts(QCoreApplication& app) {
         delete translator;
         return false;
     }
+    // Installed first, so asked last: a translation that comes to know those texts wins.
+    QCoreApplication::installTranslator(new FileTypeTexts(*translator, translator));
     return QCoreApplication::installTranslator(translator);
 }

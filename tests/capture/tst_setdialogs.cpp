@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@ private slots:
     void dialogsStartInAFolderThatIsThere_data();
     void dialogsStartInAFolderThatIsThere();
     void dialogsInJapanese();
+    void fileTypesInJapanese();
 };
 
 void TestSetDialogs::baseOfAnAnswer_data() {
@@ -208,6 +210,22 @@ void TestSetDialogs::dialogsInJapanese() {
     QVERIFY(dialogs.askRecordingFolder(nullptr).isEmpty());
 
     QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(", ")));
+}
+
+// The dialogs' type column, which Qt asks under a name of its own that its translation lacks.
+void TestSetDialogs::fileTypesInJapanese() {
+    QVERIFY2(useJapaneseToolkitTexts(*qApp), "Qt's Japanese translation is not installed");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sets"));
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    const QModelIndex sets = model->index(QDir(dir.path()).filePath("sets"), 2);
+
+    QTRY_COMPARE(model->data(sets).toString(), QStringLiteral("フォルダ"));
+    QCOMPARE(model->data(model->index(QDir::rootPath(), 2)).toString(), QStringLiteral("ドライブ"));
 }
 
 QTEST_MAIN(TestSetDialogs)
