@@ -1,7 +1,13 @@
 // The timing log's writer; see TimingLog.h.
 #include "TimingLog.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <cerrno>
 
 namespace yol {
 
@@ -22,11 +28,26 @@ TimingLog::~TimingLog() {
 }
 
 std::unique_ptr<QIODevice> TimingLog::openFile(const QString& path) {
-    auto file = std::make_unique<QFile>(path);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    // A recording's timing file or another monitor's log, chosen by mistake, is not cut off under
+    // its writer; a file system without locks logs unguarded. Devices and pipes are not cut.
+    struct stat st {};
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (locked || ::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>();
     // Unbuffered: what write() accepted is in the file, so that a failure is seen where it
     // happens and the lines before it are whole on disk.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return nullptr;
+    }
     return file;
 }
 

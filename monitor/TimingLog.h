@@ -29,7 +29,8 @@ public:
     TimingLog(const TimingLog&) = delete;
     TimingLog& operator=(const TimingLog&) = delete;
 
-    // Opens `path` for a new log (an existing file is replaced); null when it cannot be opened.
+    // Opens `path` for a new log (an existing file is replaced) and holds it for this writer alone;
+    // null when it cannot be opened or another log or a recording writes into it.
     static std::unique_ptr<QIODevice> openFile(const QString& path);
 
     void addSet(const std::array<FrameInfo, Channels>& frames);

@@ -18,6 +18,7 @@
 #include "SyncMonitorTexts.h"
 #include "SyncMonitorWindow.h"
 #include "TestFiles.h"
+#include "TimingFile.h"
 #include "TimingLog.h"
 
 using yol::MonitorColumn;
@@ -94,6 +95,8 @@ private slots:
     void logReadsBack();
     void logDialogStartsWhereTheLastLogWent();
     void logThatCannotBeWritten();
+    void logIntoAFileAnotherWriterHolds_data();
+    void logIntoAFileAnotherWriterHolds();
     void logKeepsWholeLinesWhenTheDiskFills();
 };
 
@@ -391,6 +394,51 @@ void TestSyncMonitor::logThatCannotBeWritten() {
     monitor.cmdLogStart->click();
     QCOMPARE(rig.boxes.count(), 2);
     QVERIFY(!rig.w().syncMonitor().logging());
+}
+
+void TestSyncMonitor::logIntoAFileAnotherWriterHolds_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("a recording's timing file") << "recording";
+    QTest::newRow("another monitor's log") << "log";
+}
+
+// Chosen as the log by mistake, a file another writer holds is refused and left whole.
+void TestSyncMonitor::logIntoAFileAnotherWriterHolds() {
+    QFETCH(QString, writer);
+    MainWindowRig rig;
+    rig.load(rig.rampSettings());
+    const QString path = rig.dir.filePath("timing.csv");
+    yol::TimingFile recording;
+    std::unique_ptr<QIODevice> otherLog;
+    if (writer == "recording") {
+        QCOMPARE(recording.open(path, "set,file\n"), QString());
+        QCOMPARE(recording.append("1,a.bmp\n"), QString());
+    } else {
+        otherLog = yol::TimingLog::openFile(path);
+        QVERIFY(otherLog);
+        QCOMPARE(otherLog->write("set,channel\n"), qint64(12));
+    }
+    const QList<QByteArrayList> before = csvRows(path);
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    rig.logDialog.choice = path;
+
+    monitor.cmdLogStart->click();
+    grab(rig, 2);
+
+    QCOMPARE(rig.boxes.count(), 1);
+    QCOMPARE(rig.boxes.boxes()[0],
+             (RecordedBox{"ログの書込みに失敗しました｡ (3005)", "エラー", MessageIcon::Warning}));
+    QVERIFY(!rig.w().syncMonitor().logging());
+    QCOMPARE(csvRows(path), before);
+
+    // Once the other writer is done, the file is the log's.
+    recording.close();
+    otherLog.reset();
+    monitor.cmdLogStart->click();
+    grab(rig, 1);
+    monitor.cmdLogStop->click();
+    QCOMPARE(rig.boxes.count(), 1);
+    QCOMPARE(csvRows(path).size(), 1 + 4);
 }
 
 // The file ends with the last line written whole before the failure.
