@@ -28,15 +28,18 @@ TimingLog::~TimingLog() {
 }
 
 std::unique_ptr<QIODevice> TimingLog::openFile(const QString& path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Not waiting at the opening for a pipe's reader, which may never come; the writes wait on
+    // the log's own thread.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return nullptr;
     // A recording's timing file or another monitor's log, chosen by mistake, is not cut off under
     // its writer; a file system without locks logs unguarded. Devices and pipes are not cut.
     struct stat st {};
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (locked || ::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)) {
+    if (locked || ::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return nullptr;
     }

@@ -1,6 +1,10 @@
 // The sync monitor on the simulated rig: its window from the panes' menu and F2, exact figures
 // for SyncDelay, Jitter, SkipEvery, the frame rate, failed captures and the tolerance, and the
 // timing log, read back, also when its writes fail, and where its file dialog starts.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -394,6 +398,25 @@ void TestSyncMonitor::logThatCannotBeWritten() {
     monitor.cmdLogStart->click();
     QCOMPARE(rig.boxes.count(), 2);
     QVERIFY(!rig.w().syncMonitor().logging());
+
+    // A named pipe that no one reads: refused at once, not waited for.
+    rig.logDialog.choice = rig.dir.filePath("pipe.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(rig.logDialog.choice).constData(), 0600), 0);
+    monitor.cmdLogStart->click();
+    QCOMPARE(rig.boxes.count(), 3);
+    QVERIFY(!rig.w().syncMonitor().logging());
+    // With its reader there, the pipe takes the log.
+    const int reader =
+        ::open(QFile::encodeName(rig.logDialog.choice).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    monitor.cmdLogStart->click();
+    grab(rig, 1);
+    monitor.cmdLogStop->click();
+    QByteArray lines(4096, '\0');
+    lines.resize(std::max<ssize_t>(0, ::read(reader, lines.data(), std::size_t(lines.size()))));
+    ::close(reader);
+    QCOMPARE(rig.boxes.count(), 3);
+    QCOMPARE(lines.count('\n'), 1 + 4);
 }
 
 void TestSyncMonitor::logIntoAFileAnotherWriterHolds_data() {
