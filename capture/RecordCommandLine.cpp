@@ -43,7 +43,7 @@ void print(std::FILE* to, const QString& text) {
 }
 
 int fail(const CommandLineIo& io, const QString& message, int32_t code) {
-    print(io.err, QStringLiteral("yolsample: %1 (%2)\n").arg(message).arg(code));
+    print(io.err, QStringLiteral("yolsample: %1 (%2)\n").arg(message, QString::number(code)));
     return 1;
 }
 

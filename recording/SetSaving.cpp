@@ -135,7 +135,7 @@ private:
 }  // namespace
 
 QString savedSetPath(const QString& base, int channel, PageFormat format) {
-    return QStringLiteral("%1_ch%2.%3").arg(base).arg(channel).arg(extensionOf(format));
+    return QStringLiteral("%1_ch%2.%3").arg(base, QString::number(channel), extensionOf(format));
 }
 
 SetSaveSteps fileSystemSteps() {

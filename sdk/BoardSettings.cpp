@@ -215,7 +215,7 @@ SettingsResult loadBoardSettings(const QString& path, int board, BoardSettings& 
 
 QString settingsFailureDetail(const QString& path, const SettingsResult& result) {
     const QString where =
-        result.line > 0 ? QStringLiteral("%1:%2").arg(path).arg(result.line) : path;
+        result.line > 0 ? QStringLiteral("%1:%2").arg(path, QString::number(result.line)) : path;
     return result.what.isEmpty() ? where : where + QStringLiteral(": ") + result.what;
 }
 

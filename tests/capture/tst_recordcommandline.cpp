@@ -226,13 +226,14 @@ void TestRecordCommandLine::folderCannotBeMade_data() {
     QTest::addColumn<QString>("folder");
     QTest::newRow("a file of that name") << "file";
     QTest::newRow("below a file") << "file/rec";
+    QTest::newRow("below a file with a percent sign") << "50%2/rec";
 }
 
 // The line says why, as the other file failures do.
 void TestRecordCommandLine::folderCannotBeMade() {
     QFETCH(QString, folder);
     QTemporaryDir dir;
-    writeTextFile(dir, "file", "not a folder");
+    writeTextFile(dir, folder.section(u'/', 0, 0), "not a folder");
     const QString path = dir.filePath(folder);
 
     const Run run =

@@ -88,6 +88,7 @@ void TestSetSaving::savesFourFiles_data() {
     QTest::newRow("PNG, new files") << "shot" << true << false << true;
     QTest::newRow("BMP over old files") << "shot" << false << true << true;
     QTest::newRow("over old files, no links") << "shot" << false << true << false;
+    QTest::newRow("percent signs in the name") << "lot%3 at 50%1" << false << true << true;
     // Files of 248 bytes, as long as a name may be but for 7: their hidden files are shortened.
     const QString longest = QString(80, QChar(0x753b));  // 画
     QTest::newRow("longest names, new files") << longest << false << false << true;
@@ -115,7 +116,7 @@ void TestSetSaving::savesFourFiles() {
     const QString ext = png ? "png" : "bmp";
     QStringList files;
     for (int k = 1; k <= 4; ++k)
-        files << QStringLiteral("%1_ch%2.%3").arg(name).arg(k).arg(ext);
+        files << name + QStringLiteral("_ch") + QString::number(k) + u'.' + ext;
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
     for (int k = 1; k <= 4; ++k) {
         const QImage back(yol::savedSetPath(base, k, format));

@@ -226,11 +226,12 @@ void TestSettingsReader::saysWhereAndWhy() {
     QFETCH(QByteArray, text);
     QFETCH(int, code);
     QFETCH(QString, detail);
-    QString path = m_dir->filePath("said.ini");
+    // A percent sign and a digit in the name, which the detail keeps as they are.
+    QString path = m_dir->filePath("said%1.ini");
     if (text == "folder")
         QVERIFY(QDir().mkdir(path));
     else if (!text.isEmpty())
-        path = writeTextFile(*m_dir, "said.ini", text);
+        path = writeTextFile(*m_dir, "said%1.ini", text);
     for (int board = 0; board < 2; ++board) {
         YolVideo video(board, std::make_shared<yol::BoardLink>());
         QCOMPARE(openWith(video, path).lastError, code);
