@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ElidedLabel.h"
 #include "ErrorCodes.h"
 #include "LogFileDialog.h"
 #include "MessageBoxes.h"
@@ -56,7 +57,8 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
     lblSkew = label("lblSkew");
     lblTolerance = label("lblTolerance");
     lblRecording = label("lblRecording");
-    lblSource = label("lblSource");
+    lblSource = new ElidedLabel(this);
+    lblSource->setObjectName(QStringLiteral("lblSource"));
     chart = new SkewChart(this);
     chart->setObjectName(QStringLiteral("chtSkew"));
 
@@ -154,7 +156,7 @@ void SyncMonitorWindow::refresh() {
     lblTolerance->setText(toleranceLine(figures));
     chart->show(m_monitor.model().chart(), figures.toleranceUs);
     m_shownContext = contextText();
-    lblSource->setText(m_shownContext);
+    lblSource->setFullText(m_shownContext);
     const auto recording =
         m_context.recording ? m_context.recording() : std::optional<std::pair<int64_t, int64_t>>();
     lblRecording->setVisible(recording.has_value());

@@ -9,6 +9,7 @@
 
 #include "SyncMonitor.h"
 
+class ElidedLabel;
 class MessageBoxes;
 class QLabel;
 class QPushButton;
@@ -52,7 +53,7 @@ public:
     QLabel* lblSkew = nullptr;
     QLabel* lblTolerance = nullptr;
     QLabel* lblRecording = nullptr;
-    QLabel* lblSource = nullptr;
+    ElidedLabel* lblSource = nullptr;  // the settings file, which may be a long path
     SkewChart* chart = nullptr;
     QPushButton* cmdReset = nullptr;
     QPushButton* cmdLogStart = nullptr;

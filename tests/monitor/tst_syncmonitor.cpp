@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "AnswerFileDialog.h"
+#include "ElidedLabel.h"
 #include "LogFileDialog.h"
 #include "MainWindowRig.h"
 #include "SkewChart.h"
@@ -96,6 +98,7 @@ private slots:
     void failuresAndTolerance();
     void failedSetUpShowsNothing();
     void repaintsOnlyWhileVisible();
+    void longSettingsPathKeepsTheWindowOnScreen();
     void logReadsBack();
     void logDialogStartsWhereTheLastLogWent();
     void logThatCannotBeWritten();
@@ -307,6 +310,33 @@ void TestSyncMonitor::repaintsOnlyWhileVisible() {
     grab(rig, 5);
     QTest::qWait(3 * yol::SyncMonitorWindow::RefreshMs);
     QCOMPARE(monitor.refreshes(), idle + 1);
+}
+
+// A settings file deep in folders: the line leaves out the middle of its path, the whole of it in
+// the tool tip, and the window stays as wide as its figures need, its buttons on the screen.
+void TestSyncMonitor::longSettingsPathKeepsTheWindowOnScreen() {
+    MainWindowRig rig;
+    QString folder;
+    for (int level = 1; level <= 12; ++level)
+        folder += QStringLiteral("a_long_folder_name_of_level_%1/").arg(level);
+    QVERIFY(QDir(rig.dir.path()).mkpath(folder));
+    const QString settings = rig.rampSettings({}, folder + QStringLiteral("rig.ini"));
+    rig.load(settings);
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+
+    const QString full = QStringLiteral("設定ファイル %1   表示倍率 1").arg(settings);
+    const QString shown = monitor.lblSource->text();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(shown.startsWith(QStringLiteral("設定ファイル ")));
+    QVERIFY(shown.endsWith(QStringLiteral("rig.ini   表示倍率 1")));
+    QCOMPARE(monitor.lblSource->toolTip(), full);
+    QVERIFY(monitor.width() <= monitor.screen()->availableGeometry().width());
+    QVERIFY(monitor.rect().contains(monitor.cmdLogStop->geometry()));
+
+    monitor.resize(monitor.width() + 3000, monitor.height());
+    QTRY_COMPARE(monitor.lblSource->text(), full);
+    QCOMPARE(monitor.lblSource->toolTip(), QString());
 }
 
 void TestSyncMonitor::logReadsBack() {
