@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <csignal>
 #include <filesystem>
 #include <optional>
 
@@ -212,9 +211,8 @@ int commandLineMain(int argc, char** argv, const QString& version) {
     io.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
     catchStopSignals();
     io.stopSignal = stopSignal;
-    // The files are what it makes: a reader of its progress that has gone away (`| head`) must not
-    // end the recording. The lines then go nowhere.
-    std::signal(SIGPIPE, SIG_IGN);
+    // The files are what it makes: the progress lines of a reader gone (`| head`) go nowhere.
+    ignoreBrokenPipes();
     return runCommandLine(QCoreApplication::arguments().mid(1), version, io);
 }
 

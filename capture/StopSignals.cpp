@@ -48,6 +48,10 @@ int stopSignal() {
     return g_stopSignal;
 }
 
+void ignoreBrokenPipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 const char* stopSignalName(int signal) {
     switch (signal) {
         case SIGINT:

@@ -16,6 +16,10 @@ int stopSignal();
 // "SIGINT", "SIGTERM" or "SIGHUP" (else "a signal"), for messages.
 const char* stopSignalName(int signal);
 
+// A reader that goes away (of the progress lines, of a timing log on a named pipe) must not end
+// the program: the write fails instead, and the writer says so.
+void ignoreBrokenPipes();
+
 // For the window: installs the handlers, and runs `onStop` with the signal on this thread from
 // whichever event loop runs when one comes, a dialog's or a wait's included. Where no pipe can be
 // made to wake this thread, the signals keep their default.

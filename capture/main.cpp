@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     if (yol::isCommandLine(argc, argv))
         return yol::commandLineMain(argc, argv, QStringLiteral(YOL_VERSION));
+    yol::ignoreBrokenPipes();
     yol::NoDisplayExit noDisplay;
     QApplication app(argc, argv);
     noDisplay.end();

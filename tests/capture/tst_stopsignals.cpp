@@ -10,15 +10,20 @@
 
 namespace {
 
-// Whether process `pid` has its own handler for `signal` (its status's caught-signal mask).
-bool catches(qint64 pid, int signal) {
+// Whether `signal` is in the mask `field` ("SigCgt:" caught, "SigIgn:" ignored) of the status of
+// process `pid`.
+bool inMask(qint64 pid, const QByteArray& field, int signal) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+        if (line.startsWith(field))
+            return (line.mid(field.size()).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
     return false;
+}
+
+bool catches(qint64 pid, int signal) {
+    return inMask(pid, "SigCgt:", signal);
 }
 
 }  // namespace
@@ -28,6 +33,7 @@ class TestStopSignals : public QObject {
 private slots:
     void endTheWindow_data();
     void endTheWindow();
+    void brokenPipesEndNothing();
 };
 
 void TestStopSignals::endTheWindow_data() {
@@ -56,6 +62,25 @@ void TestStopSignals::endTheWindow() {
     QCOMPARE(p.exitCode(), 128 + signal);
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("yolsample: stopped by %1\n").arg(name)), qPrintable(err));
+}
+
+// A timing log on a named pipe whose reader went away must fail its write, not end the program
+// with what it records.
+void TestStopSignals::brokenPipesEndNothing() {
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(YOL_PROGRAM), {});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catches(p.processId(), SIGTERM), 20000);
+
+    QVERIFY(inMask(p.processId(), "SigIgn:", SIGPIPE));
+
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(20000));
 }
 
 QTEST_GUILESS_MAIN(TestStopSignals)
