@@ -68,7 +68,12 @@ QString TimingFile::open(const QString& path, const QByteArray& header) {
         return QStringLiteral("%1: another recording is writing into this folder").arg(m_name);
     }
     struct stat st {};
-    ::fstat(fd, &st);
+    // A named pipe (or a device) under that name would take the lines, or hold them up for ever
+    // once no one reads it, and keep none.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("%1: not a file").arg(m_name);
+    }
     if (st.st_size > 0) {
         QByteArray first(header.size(), '\0');
         const ssize_t n = ::pread(fd, first.data(), std::size_t(first.size()), 0);

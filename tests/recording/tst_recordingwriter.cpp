@@ -1,5 +1,7 @@
 // The recording's page files and names: BMP bytes as the image writer gives them, files that are
 // never replaced and appear only once whole, the numbering a folder continues, the timing file.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,6 +68,7 @@ private slots:
     void timingFileFoundInTheFolder_data();
     void timingFileFoundInTheFolder();
     void timingFileOfARecordingUnderWayIsRefused();
+    void timingFileThatIsNoFileIsRefused();
 };
 
 void TestRecordingWriter::bmpAsTheImageWriterWritesIt_data() {
@@ -252,6 +255,17 @@ void TestRecordingWriter::timingFileOfARecordingUnderWayIsRefused() {
     QCOMPARE(second.append("3,4\n"), QString());
     second.close();
     QCOMPARE(fileBytes(path), QByteArray("h1,h2\n1,2\n3,4\n"));
+}
+
+// A named pipe of that name would hold the recording up once its buffer is full.
+void TestRecordingWriter::timingFileThatIsNoFileIsRefused() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("timing.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    yol::TimingFile file;
+
+    QCOMPARE(file.open(path, "h1,h2\n"), QString("timing.csv: not a file"));
+    QVERIFY(!file.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestRecordingWriter)
