@@ -26,10 +26,13 @@ QByteArray RecordProgress::rateText(int64_t done) const {
 void RecordProgress::drawBar(int64_t done) {
     const int filled = int(BarWidth * done / m_total);
     const QByteArray bar = QByteArray(filled, '#') + QByteArray(BarWidth - filled, '.');
-    std::fprintf(m_out, "\r[%s] %lld/%lld sets %s sets/s", bar.constData(), (long long)done,
-                 (long long)m_total, rateText(done).constData());
+    const QByteArray line = '[' + bar + "] " + QByteArray::number(qlonglong(done)) + '/' +
+                            QByteArray::number(qlonglong(m_total)) + " sets " + rateText(done) +
+                            " sets/s";
+    // Blanks over the end of a longer line before it (a rate of 100.2 followed by 99.8).
+    m_barLength = std::max(m_barLength, line.size());
+    std::fprintf(m_out, "\r%s", line.leftJustified(m_barLength).constData());
     std::fflush(m_out);
-    m_barShown = true;
     m_drawnMs = m_clock.nowMs();
 }
 

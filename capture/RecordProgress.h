@@ -29,7 +29,7 @@ private:
     double m_startMs;
     double m_drawnMs = -1e9;
     int64_t m_tenthsShown = 0;
-    bool m_barShown = false;
+    qsizetype m_barLength = 0;
 };
 
 }  // namespace yol

@@ -1,5 +1,5 @@
 // The command line's progress keeps its decimal point in a locale that writes a comma, since
-// scripts read the lines.
+// scripts read the lines, and its bar on a terminal leaves nothing of an earlier one.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,6 +30,7 @@ class TestRecordProgress : public QObject {
 private slots:
     void decimalPointInAnyLocale_data();
     void decimalPointInAnyLocale();
+    void barCoversALongerOneBefore();
 };
 
 void TestRecordProgress::decimalPointInAnyLocale_data() {
@@ -61,6 +62,24 @@ void TestRecordProgress::decimalPointInAnyLocale() {
     std::setlocale(LC_NUMERIC, "C");
 
     QVERIFY2(text.endsWith(last), text.constData());
+}
+
+// A rate that loses a digit (100.5 sets/s, then 98.2) leaves no character of the longer bar
+// before it on the terminal's line.
+void TestRecordProgress::barCoversALongerOneBefore() {
+    std::FILE* out = std::tmpfile();
+    QVERIFY(out);
+    ManualClock clock;
+    yol::RecordProgress progress(out, true, 1000, clock);
+    clock.advance(4975);
+    progress.update(500);
+    clock.advance(125);
+    progress.update(501);
+    const QList<QByteArray> bars = readAndClose(out).split('\r');
+
+    QCOMPARE(bars.size(), 3);
+    QCOMPARE(bars[1], QByteArray("[###############...............] 500/1000 sets 100.5 sets/s"));
+    QCOMPARE(bars[2], QByteArray("[###############...............] 501/1000 sets 98.2 sets/s "));
 }
 
 QTEST_GUILESS_MAIN(TestRecordProgress)
