@@ -93,13 +93,7 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
     m_timer->setInterval(RefreshMs);
     connect(m_timer, &QTimer::timeout, this, &SyncMonitorWindow::tick);
     connect(&m_monitor, &SyncMonitor::loggingChanged, this, &SyncMonitorWindow::followLogging);
-    connect(&m_monitor, &SyncMonitor::logWriteFailed, this, [this] {
-        if (m_context.messages)
-            m_context.messages->show(this,
-                                     QStringLiteral("ログの書込みに失敗しました｡ (%1)")
-                                         .arg(plainDecimal(err::FileWriteFailed)),
-                                     QStringLiteral("エラー"), MessageIcon::Warning);
-    });
+    connect(&m_monitor, &SyncMonitor::logWriteFailed, this, &SyncMonitorWindow::showLogFailure);
     followLogging();
     refresh();
     // Four rows never scroll: the table is as tall as they are, the chart takes the rest.
@@ -123,14 +117,19 @@ void SyncMonitorWindow::cmdLogStart_Click() {
         return;
     std::unique_ptr<QIODevice> file = TimingLog::openFile(path);
     if (!file) {
-        if (m_context.messages)
-            m_context.messages->show(this,
-                                     QStringLiteral("ログの書込みに失敗しました｡ (%1)")
-                                         .arg(plainDecimal(err::FileWriteFailed)),
-                                     QStringLiteral("エラー"), MessageIcon::Warning);
+        showLogFailure();
         return;
     }
     m_monitor.startLog(std::move(file));
+}
+
+// The same box whether the log's file could not be opened or a write to it failed.
+void SyncMonitorWindow::showLogFailure() {
+    if (m_context.messages)
+        m_context.messages->show(this,
+                                 QStringLiteral("ログの書込みに失敗しました｡ (%1)")
+                                     .arg(plainDecimal(err::FileWriteFailed)),
+                                 QStringLiteral("エラー"), MessageIcon::Warning);
 }
 
 void SyncMonitorWindow::cmdLogStop_Click() {

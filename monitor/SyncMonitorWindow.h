@@ -69,6 +69,7 @@ private:
     void tick();
     void followTimer();
     void followLogging();
+    void showLogFailure();
     QString contextText() const;
 
     SyncMonitor& m_monitor;
