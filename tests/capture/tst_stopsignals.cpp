@@ -26,6 +26,15 @@ bool catches(qint64 pid, int signal) {
     return inMask(pid, "SigCgt:", signal);
 }
 
+// The program's window, offscreen, started in `dir`, where its settings dialog finds no file.
+void startWindow(QProcess& p, const QTemporaryDir& dir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(YOL_PROGRAM), {});
+}
+
 }  // namespace
 
 class TestStopSignals : public QObject {
@@ -46,11 +55,7 @@ void TestStopSignals::endTheWindow() {
     QFETCH(QString, name);
     QTemporaryDir dir;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(YOL_PROGRAM), {});
+    startWindow(p, dir);
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(catches(p.processId(), signal), 20000);
     QTest::qWait(200);
@@ -69,11 +74,7 @@ void TestStopSignals::endTheWindow() {
 void TestStopSignals::brokenPipesEndNothing() {
     QTemporaryDir dir;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(YOL_PROGRAM), {});
+    startWindow(p, dir);
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(catches(p.processId(), SIGTERM), 20000);
 

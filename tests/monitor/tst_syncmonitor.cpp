@@ -72,6 +72,10 @@ private:
     qint64 m_left;
 };
 
+// The box of a log that could not be opened or written.
+const RecordedBox LogFailedBox{"ログの書込みに失敗しました｡ (3005)", "エラー",
+                               MessageIcon::Warning};
+
 QList<QByteArrayList> csvRows(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -419,8 +423,7 @@ void TestSyncMonitor::logThatCannotBeWritten() {
     monitor.cmdLogStart->click();
     grab(rig, 3);
     QTRY_COMPARE(rig.boxes.count(), 1);
-    QCOMPARE(rig.boxes.boxes()[0],
-             (RecordedBox{"ログの書込みに失敗しました｡ (3005)", "エラー", MessageIcon::Warning}));
+    QCOMPARE(rig.boxes.boxes()[0], LogFailedBox);
     QVERIFY(!rig.w().syncMonitor().logging());
     QVERIFY(monitor.cmdLogStart->isEnabled());
 
@@ -479,8 +482,7 @@ void TestSyncMonitor::logIntoAFileAnotherWriterHolds() {
     grab(rig, 2);
 
     QCOMPARE(rig.boxes.count(), 1);
-    QCOMPARE(rig.boxes.boxes()[0],
-             (RecordedBox{"ログの書込みに失敗しました｡ (3005)", "エラー", MessageIcon::Warning}));
+    QCOMPARE(rig.boxes.boxes()[0], LogFailedBox);
     QVERIFY(!rig.w().syncMonitor().logging());
     QCOMPARE(csvRows(path), before);
 
