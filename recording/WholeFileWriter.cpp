@@ -58,8 +58,7 @@ void encodeInto(QByteArray& bytes, const QImage& page, PageFormat format) {
         bytes.clear();
 }
 
-// A file system without unnamed files, or a kernel without them; a folder that was removed gives
-// ENOENT, which is a failure of the write.
+// A file system without unnamed files, or a kernel without them.
 bool isUnnamedRefusal(int error) {
     return error == EOPNOTSUPP || error == EISDIR;
 }
@@ -115,8 +114,21 @@ QString WholeFileWriter::write(const QImage& page, PageFormat format, const QStr
         return QStringLiteral("%1: the page holds no pixels").arg(name);
     if (folderFd(folder) < 0)
         return why(folder, errno);
-    if (!m_unnamedFiles)
-        return writeThroughTemporary(page, format, name);
+    const QString failure = m_unnamedFiles ? writeUnnamed(page, format, name)
+                                           : writeThroughTemporary(page, format, name);
+    // A folder removed under the recording refuses new files with EPERM or ENOENT, by file system
+    // and by call; "Operation not permitted" would send the user looking at permissions.
+    if (!failure.isEmpty() && folderRemoved())
+        return why(folder, ENOENT);
+    return failure;
+}
+
+bool WholeFileWriter::folderRemoved() const {
+    struct stat status {};
+    return ::fstat(m_folderFd, &status) == 0 && status.st_nlink == 0;
+}
+
+QString WholeFileWriter::writeUnnamed(const QImage& page, PageFormat format, const QString& name) {
     const int fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (!isUnnamedRefusal(errno))

@@ -26,6 +26,8 @@ private:
     int folderFd(const QString& folder);
     QString writeBytes(const QImage& page, PageFormat format, int fd);
     QString linkNamed(int fd, const QString& name);
+    QString writeUnnamed(const QImage& page, PageFormat format, const QString& name);
+    bool folderRemoved() const;
     QString writeThroughTemporary(const QImage& page, PageFormat format, const QString& name);
 
     QString m_folder;

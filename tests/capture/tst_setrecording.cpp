@@ -6,12 +6,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -483,11 +484,9 @@ void TestSetRecording::removedFolderStops() {
     rig.grab();
     QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.count(), 1, TickWaitMs);
 
-    const QString text = rig.boxes.boxes().first().text;
-    QVERIFY2(QRegularExpression("^記録を停止しました: 000003_ch1\\.bmp: .+ \\(3005\\)$")
-                 .match(text)
-                 .hasMatch(),
-             qPrintable(text));
+    QCOMPARE(rig.boxes.boxes().first().text,
+             QStringLiteral("記録を停止しました: %1: %2 (3005)")
+                 .arg(folder, QString::fromLocal8Bit(std::strerror(ENOENT))));
     QVERIFY(!rig.w().isRecording());
     QVERIFY(!QFileInfo::exists(folder));
 }

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
 
 #include "BmpRows.h"
 #include "SetFileNames.h"
@@ -60,6 +62,7 @@ private slots:
     void pngReadsBack();
     void neverReplacesAFile_data();
     void neverReplacesAFile();
+    void removedFolderFails_data();
     void removedFolderFails();
     void fileNames_data();
     void fileNames();
@@ -150,15 +153,25 @@ void TestRecordingWriter::neverReplacesAFile() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+void TestRecordingWriter::removedFolderFails_data() {
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed file") << true;
+    QTest::newRow("temporary file") << false;
+}
+
+// The folder removed under the writer, by a user or a clean-up: the failure names the folder, not
+// a permission the file system gives as its reason.
 void TestRecordingWriter::removedFolderFails() {
+    QFETCH(bool, unnamed);
     QTemporaryDir dir;
     const QString folder = dir.filePath("gone");
     QVERIFY(QDir().mkpath(folder));
-    yol::WholeFileWriter writer;
+    yol::WholeFileWriter writer(unnamed);
     QCOMPARE(writer.write(boardPage(8, 8, 8), yol::PageFormat::Bmp, folder, "a.bmp"), QString());
     QVERIFY(QDir(folder).removeRecursively());
 
-    QVERIFY(!writer.write(boardPage(8, 8, 8), yol::PageFormat::Bmp, folder, "b.bmp").isEmpty());
+    QCOMPARE(writer.write(boardPage(8, 8, 8), yol::PageFormat::Bmp, folder, "b.bmp"),
+             folder + ": " + QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 void TestRecordingWriter::fileNames_data() {
