@@ -58,7 +58,7 @@ QString TimingFile::open(const QString& path, const QByteArray& header) {
     close();
     m_name = QFileInfo(path).fileName();
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         return why(m_name, errno);
     // Two recordings into one folder would number the same sets, and each one's close would cut

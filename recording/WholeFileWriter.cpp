@@ -129,7 +129,7 @@ bool WholeFileWriter::folderRemoved() const {
 }
 
 QString WholeFileWriter::writeUnnamed(const QImage& page, PageFormat format, const QString& name) {
-    const int fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    const int fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (!isUnnamedRefusal(errno))
             return why(name, errno);
@@ -162,7 +162,7 @@ QString WholeFileWriter::writeThroughTemporary(const QImage& page, PageFormat fo
     // Left by a run that ended in the middle of a write; never a file of ours that is whole.
     ::unlinkat(m_folderFd, temporary.constData(), 0);
     const int fd =
-        ::openat(m_folderFd, temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        ::openat(m_folderFd, temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)
         return why(name, errno);
     QString failure = writeBytes(page, format, fd);

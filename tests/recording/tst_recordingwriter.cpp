@@ -63,6 +63,7 @@ private slots:
     void neverReplacesAFile_data();
     void neverReplacesAFile();
     void removedFolderFails_data();
+    void filesAsTheUmaskLetsThem();
     void removedFolderFails();
     void fileNames_data();
     void fileNames();
@@ -172,6 +173,30 @@ void TestRecordingWriter::removedFolderFails() {
 
     QCOMPARE(writer.write(boardPage(8, 8, 8), yol::PageFormat::Bmp, folder, "b.bmp"),
              folder + ": " + QString::fromLocal8Bit(std::strerror(ENOENT)));
+}
+
+// A folder shared by a group (umask 002): a colleague's recording goes on in it, appending to its
+// timing file.
+void TestRecordingWriter::filesAsTheUmaskLetsThem() {
+    QTemporaryDir dir;
+    const mode_t before = ::umask(002);
+    yol::WholeFileWriter unnamed(true);
+    yol::WholeFileWriter named(false);
+    const QString intoUnnamed =
+        unnamed.write(boardPage(8, 8, 8), yol::PageFormat::Bmp, dir.path(), "a.bmp");
+    const QString intoNamed =
+        named.write(boardPage(8, 8, 8), yol::PageFormat::Png, dir.path(), "b.png");
+    yol::TimingFile timing;
+    const QString intoTiming = timing.open(dir.filePath("timing.csv"), "h\n");
+    timing.close();
+    ::umask(before);
+    QCOMPARE(intoUnnamed + intoNamed + intoTiming, QString());
+
+    for (const char* name : {"a.bmp", "b.png", "timing.csv"}) {
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath(name)).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0664));
+    }
 }
 
 void TestRecordingWriter::fileNames_data() {
