@@ -69,6 +69,11 @@ public:
     }
 
     std::optional<SetSaveFailure> run(const std::array<QImage, Channels>& pages) {
+        // A file made read-only is not replaced, as the single page's save refuses it: the rename
+        // would replace it all the same.
+        for (int k = 0; k < Channels; ++k)
+            if (const QFileInfo old(m_files[k].final); old.exists() && !old.isWritable())
+                return failAt(k, err::FileWriteFailed, 0);
         int written = 0;
         try {
             for (; written < Channels; ++written)

@@ -1,5 +1,7 @@
 // Saving one set whole or not at all: four files on success; after a failure on the third file,
 // none of the four created or replaced and no temporary file left, whichever step failed.
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -66,6 +68,19 @@ yol::SetSaveSteps failingThird(const QString& step, bool links) {
     return steps;
 }
 
+// Root, whom no file's permissions stop, runs a step as nobody: the saved user id keeps the way
+// back. False where that user does not exist (a user namespace that maps root alone).
+constexpr uid_t Nobody = 65534;
+
+bool leaveRoot() {
+    return ::setresgid(Nobody, Nobody, 0) == 0 && ::setresuid(Nobody, Nobody, 0) == 0;
+}
+
+void backToRoot() {
+    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0)
+        qFatal("cannot become root again");
+}
+
 }  // namespace
 
 class TestSetSaving : public QObject {
@@ -76,6 +91,7 @@ private slots:
     void failureOnTheThirdFile_data();
     void failureOnTheThirdFile();
     void thirdNameHeldByAFolder();
+    void readOnlyFileIsKept();
     void emptyPage();
 };
 
@@ -172,6 +188,36 @@ void TestSetSaving::thirdNameHeldByAFolder() {
     QCOMPARE(failure->fileName, QStringLiteral("shot_ch3.bmp"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"shot_ch1.bmp"});
     QCOMPARE(bytesOf(yol::savedSetPath(base, 1, yol::PageFormat::Bmp)), QByteArray("old 1"));
+}
+
+// A set kept by making its files read-only, chosen again by mistake and confirmed in the dialog.
+void TestSetSaving::readOnlyFileIsKept() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+    const QString base = dir.filePath("shot");
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions writable =
+        readable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    for (int k = 1; k <= 4; ++k) {
+        const QString path = yol::savedSetPath(base, k, yol::PageFormat::Bmp);
+        writeText(path, "old " + QByteArray::number(k));
+        QVERIFY(QFile::setPermissions(path, k == 2 ? readable : writable));
+    }
+    const QMap<QString, QByteArray> before = folderContents(dir.path());
+
+    const bool root = ::geteuid() == 0;
+    if (root && !leaveRoot()) {
+        backToRoot();
+        QSKIP("root here has no ordinary user to save as");
+    }
+    const auto failure = yol::saveSetWhole(fourPages(), base, yol::PageFormat::Bmp);
+    if (root)
+        backToRoot();
+
+    QVERIFY(failure);
+    QCOMPARE(failure->fileName, QStringLiteral("shot_ch2.bmp"));
+    QCOMPARE(failure->code, yol::err::FileWriteFailed);
+    QCOMPARE(folderContents(dir.path()), before);
 }
 
 // Before any capture the panes show nothing: the first file fails with the empty page's code.
