@@ -118,9 +118,11 @@ struct GenICamBoard::Rig {
 };
 
 int32_t GenICamBoard::Rig::failed(int page, int32_t code) {
+    QString what = whatFailed(code);
+    if (const std::string why = cameras[page].why(code); !why.empty())
+        what += QStringLiteral(": %1").arg(QString::fromStdString(why));
     detail = QStringLiteral("channel %1 (%2): %3")
-                 .arg(2 * board + page + 1)
-                 .arg(keys.camera[page], whatFailed(code));
+                 .arg(QString::number(2 * board + page + 1), keys.camera[page], what);
     return code;
 }
 

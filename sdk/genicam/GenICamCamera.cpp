@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ErrorCodes.h"
 #include "FrameInfo.h"
@@ -47,6 +48,12 @@ bool offersFormat(ArvCamera* camera, ArvPixelFormat format, GError** error) {
     const bool offered = std::find(formats, formats + count, gint64(format)) != formats + count;
     g_free(formats);
     return offered;
+}
+
+// "640x480 at 0,0"
+std::string regionText(int width, int height, int x, int y) {
+    return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," +
+           std::to_string(y);
 }
 
 // Frame ids count up; a GigE Vision 1 camera's 16-bit ids wrap from 65535 to 1.
@@ -119,8 +126,12 @@ int32_t Camera::configure(const CameraSetup& setup) {
     m_offsetY = setup.offsetY;
     GError* error = nullptr;
     arv_camera_set_acquisition_mode(m_camera, ARV_ACQUISITION_MODE_CONTINUOUS, &error);
-    if (!error && !offersFormat(m_camera, m_format, &error))
-        return error ? answered(error) : err::CameraFeatureMissing;
+    if (!error && !offersFormat(m_camera, m_format, &error)) {
+        if (error)
+            return answered(error);
+        m_why = "no PixelFormat " + setup.pixelFormat;
+        return err::CameraFeatureMissing;
+    }
     if (!error)
         arv_camera_set_pixel_format(m_camera, m_format, &error);
     if (!error && arv_camera_is_exposure_auto_available(m_camera, nullptr))
@@ -146,8 +157,10 @@ int32_t Camera::configure(const CameraSetup& setup) {
 }
 
 int32_t Camera::setGain(double gain) {
-    if (!arv_camera_is_gain_available(m_camera, nullptr))
+    if (!arv_camera_is_gain_available(m_camera, nullptr)) {
+        m_why = "no Gain";
         return err::CameraFeatureMissing;
+    }
     GError* error = nullptr;
     if (arv_camera_is_gain_auto_available(m_camera, nullptr))
         arv_camera_set_gain_auto(m_camera, ARV_AUTO_OFF, &error);
@@ -165,9 +178,12 @@ int32_t Camera::setPacketSize(int packetSize) {
         arv_camera_gv_set_packet_size(m_camera, packetSize, &error);
         if (error)
             return answered(error);
-        return arv_camera_gv_get_packet_size(m_camera, nullptr) == guint(packetSize)
-                   ? err::Ok
-                   : err::CameraValueRejected;
+        const guint taken = arv_camera_gv_get_packet_size(m_camera, nullptr);
+        if (taken == guint(packetSize))
+            return err::Ok;
+        m_why =
+            "GevSCPSPacketSize " + std::to_string(packetSize) + " became " + std::to_string(taken);
+        return err::CameraValueRejected;
     }
     // A camera that can send test packets lets Aravis find the largest that arrives. Without
     // them Aravis keeps the camera's own, usually 1400 bytes: a frame then has ten times as many
@@ -192,6 +208,8 @@ int32_t Camera::setPacketSize(int packetSize) {
 }
 
 int32_t Camera::answered(GError*& error) {
+    if (error && error->message && *error->message)
+        m_why = error->message;
     const int32_t code = takeCode(error);
     // A command that went unanswered through all of Aravis's retries: the camera is gone.
     if (code == err::CameraTimeout || code == err::CameraDisconnected) {
@@ -220,8 +238,11 @@ int32_t Camera::startStream(int width, int height) {
     if (error)
         return answered(error);
     // A camera may round a size to its own steps; the pages need exactly this one.
-    if (m_width != width || m_height != height || x != m_offsetX || y != m_offsetY)
+    if (m_width != width || m_height != height || x != m_offsetX || y != m_offsetY) {
+        m_why = regionText(width, height, m_offsetX, m_offsetY) + " became " +
+                regionText(m_width, m_height, x, y);
         return err::CameraValueRejected;
+    }
     const guint payload = arv_camera_get_payload(m_camera, &error);
     if (error)
         return answered(error);

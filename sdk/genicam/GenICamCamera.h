@@ -106,6 +106,10 @@ public:
     // since the stream started.
     uint64_t underruns();
     uint64_t incompleteFrames() const { return m_incompleteTotal; }
+    // What the camera or Aravis said of the last failure since clearWhy(), where it said more than
+    // the code: the feature or value at fault. Owner thread.
+    const std::string& why() const { return m_why; }
+    void clearWhy() { m_why.clear(); }
 
 private:
     enum class Taken { Skipped, Held, Failed };
@@ -126,6 +130,7 @@ private:
     bool fits(ArvBuffer* buffer, FrameView& view);
 
     std::thread::id m_owner;
+    std::string m_why;
     std::atomic<bool> m_lost{false};
     std::atomic<bool> m_regained{false};
     ArvCamera* m_camera = nullptr;

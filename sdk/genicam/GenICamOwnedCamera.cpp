@@ -41,6 +41,8 @@ struct OwnedCamera::Shared {
     uint64_t claimToken = 0;
     std::atomic<bool> probing{false};
     bool heldLent = false;  // a page shows the held frame's buffer
+    std::string why;        // of the last job that failed, with its code
+    int32_t whyCode = 0;
 
     // Buffers that pages let go of, for the owner thread to take back; once the stream is gone,
     // they are freed at once.
@@ -185,12 +187,26 @@ int32_t OwnedCamera::call(std::function<int32_t(Camera&)> job, milliseconds wait
     auto promise = std::make_shared<std::promise<int32_t>>();
     std::future<int32_t> answer = promise->get_future();
     m_thread->post([shared = m_shared, job = std::move(job), promise] {
-        promise->set_value(job(shared->camera));
+        shared->camera.clearWhy();
+        const int32_t code = job(shared->camera);
+        if (code != err::Ok) {
+            std::lock_guard lock(shared->mutex);
+            shared->why = shared->camera.why();
+            shared->whyCode = code;
+        }
+        promise->set_value(code);
     });
     if (answer.wait_for(wait) == std::future_status::ready)
         return answer.get();
     m_unanswered.push_back(std::move(answer));
     return ifUnanswered;
+}
+
+std::string OwnedCamera::why(int32_t code) const {
+    if (!m_shared)
+        return {};
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->whyCode == code ? m_shared->why : std::string();
 }
 
 int32_t OwnedCamera::takeLateFailure() {

@@ -59,6 +59,10 @@ public:
     // the stream when the last copy of the image is gone, whichever thread drops it.
     QImage lendFrame();
 
+    // What the camera or Aravis said of the last operation that failed with `code`, where it
+    // said more than the code; empty otherwise.
+    std::string why(int32_t code) const;
+
     // The camera was lost and has answered since: it is to be opened again before it is used.
     bool regained() const;
 

@@ -325,7 +325,13 @@ void TestGenICamBoard::refusesToOpen_data() {
     QTest::newRow("larger than the sensor")
         << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T2\nWidth=4096")
         << int(err::CameraValueRejected)
-        << "channel 1 (fake:YOL-T1): the camera does not take a size or value";
+        << "channel 1 (fake:YOL-T1): the camera does not take a size or value: [Width] Value "
+           "'4096' greater than allowed maximum '2048'";
+    QTest::newRow("pixel format the camera lacks")
+        << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T2\nPixelFormat=Mono12Packed")
+        << int(err::CameraFeatureMissing)
+        << "channel 1 (fake:YOL-T1): the camera lacks a feature it needs: no PixelFormat "
+           "Mono12Packed";
     QTest::newRow("bad fake serial") << QByteArray("Camera0=fake:\nCamera1=fake:YOL-T2")
                                      << int(err::SettingsValueOutOfRange) << QString();
 }
@@ -353,6 +359,10 @@ void TestGenICamBoard::missingTriggerLineFailsSetUp() {
     YolVideo& board = *rig.boards[1];
     QCOMPARE(codeOf([&] { board.SetTriggerMode(2); }), err::CameraFeatureMissing);
     QCOMPARE(board.GetLastError(), err::CameraFeatureMissing);
+    // Aravis's own words name the line the camera lacks.
+    QVERIFY2(board.LastErrorDetail().contains(": the camera lacks a feature it needs: ") &&
+                 board.LastErrorDetail().contains(QLatin1String("Line7")),
+             qPrintable(board.LastErrorDetail()));
     // The board stays usable on the trigger it had.
     board.SetupImage(rig.images[1]);
     board.Grab(rig.images[1]);
