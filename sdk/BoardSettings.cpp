@@ -153,6 +153,7 @@ SettingsResult applyEntry(const IniEntry& e, const QString& section, SourceKind 
     if (genicamKeys().contains(e.key)) {
         if (source == SourceKind::GenICam) {
             s.sourceKeys.insert(e.key, e.value);
+            s.sourceKeyLines.insert(e.key, e.line);
             return {};
         }
         return {err::SettingsUnknownKey, e.line,
@@ -210,7 +211,9 @@ SettingsResult loadBoardSettings(const QString& path, int board, BoardSettings& 
         out = BoardSettings{};
         return {read.code, read.line, read.what};
     }
-    return boardSettingsFrom(document, board, out);
+    const SettingsResult result = boardSettingsFrom(document, board, out);
+    out.path = path;
+    return result;
 }
 
 QString settingsFailureDetail(const QString& path, const SettingsResult& result) {

@@ -35,8 +35,11 @@ struct BoardSettings {
     int skewToleranceUs = 1000;  // the within-set skew the sync monitor accepts
     bool widthGiven = false;
     bool heightGiven = false;
-    // Keys that only one source understands, as written; that source checks them.
+    // Keys that only one source understands, as written; that source checks them, and names
+    // the line of one it refuses.
     QMap<QString, QString> sourceKeys;
+    QMap<QString, int> sourceKeyLines;  // where each was written last, 1-based
+    QString path;                       // the settings file, where they came from one
 };
 
 struct SettingsResult {

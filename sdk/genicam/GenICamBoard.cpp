@@ -286,7 +286,11 @@ int32_t GenICamBoard::open(const BoardSettings& settings, CaptureParams& initial
     close();
     Rig& r = *m_rig;
     r.detail.clear();
-    int32_t code = genicamSettingsFrom(settings.sourceKeys, r.keys);
+    GenICamKeyFault fault;
+    int32_t code = genicamSettingsFrom(settings.sourceKeys, r.keys, &fault);
+    if (code != err::Ok)
+        r.detail = settingsFailureDetail(
+            settings.path, {code, settings.sourceKeyLines.value(fault.key), fault.what});
     if (code == err::Ok)
         code = r.openCameras(settings);
     initial = CaptureParams{};

@@ -83,28 +83,50 @@ QString fakeSerialOf(const QString& camera) {
     return camera.startsWith(FakePrefix) ? camera.mid(FakePrefix.size()) : QString();
 }
 
-int32_t genicamSettingsFrom(const QMap<QString, QString>& keys, GenICamSettings& out) {
+int32_t genicamSettingsFrom(const QMap<QString, QString>& keys, GenICamSettings& out,
+                            GenICamKeyFault* fault) {
     out = GenICamSettings{};
+    const auto refuse = [&](int32_t code, const QString& key, const char* why) {
+        if (fault) {
+            fault->key = key;
+            fault->what =
+                keys.contains(key)
+                    ? QStringLiteral("%1=%2: %3").arg(key, keys.value(key), QLatin1String(why))
+                    : QStringLiteral("no %1: %2").arg(key, QLatin1String(why));
+        }
+        return code;
+    };
     for (int page = 0; page < 2; ++page) {
-        const int32_t code =
-            readCamera(keys, QStringLiteral("Camera%1").arg(page), out.camera[page]);
-        if (code != err::Ok)
-            return code;
+        const QString key = QStringLiteral("Camera%1").arg(page);
+        if (const int32_t code = readCamera(keys, key, out.camera[page]); code != err::Ok)
+            return refuse(code, key,
+                          code == err::CameraNotNamed
+                              ? "each board names its two cameras"
+                              : "not a device id, an IPv4 address or fake:SERIAL (1 to 15 "
+                                "letters, digits, _ . -)");
     }
     // Each reader leaves its default when the key is absent; the first malformed value wins.
-    const int32_t codes[] = {
-        readDecimal(keys, "OffsetScale", 1000.0, out.offsetScale),
-        readLine(keys, "TriggerLine", out.triggerLine),
-        readLine(keys, "SyncLine", out.syncLine),
-        readDecimal(keys, "Gain", 1000.0, out.gain, &out.gainGiven),
-        readPixelFormat(keys, out.pixelFormat),
-        readInteger(keys, "OffsetX", 0, 8191, out.offsetX),
-        readInteger(keys, "OffsetY", 0, 8191, out.offsetY),
-        readInteger(keys, "PacketSize", 0, 65535, out.packetSize),
+    struct Read {
+        const char* key;
+        int32_t code;
+        const char* why;
     };
-    for (const int32_t code : codes)
-        if (code != err::Ok)
-            return code;
+    const char* const number = "not a number, or out of its range";
+    const char* const line = "not a line name (a letter, then letters, digits, _)";
+    const Read reads[] = {
+        {"OffsetScale", readDecimal(keys, "OffsetScale", 1000.0, out.offsetScale), number},
+        {"TriggerLine", readLine(keys, "TriggerLine", out.triggerLine), line},
+        {"SyncLine", readLine(keys, "SyncLine", out.syncLine), line},
+        {"Gain", readDecimal(keys, "Gain", 1000.0, out.gain, &out.gainGiven), number},
+        {"PixelFormat", readPixelFormat(keys, out.pixelFormat),
+         "not Mono8, Mono10, Mono12, Mono16, Mono10Packed or Mono12Packed"},
+        {"OffsetX", readInteger(keys, "OffsetX", 0, 8191, out.offsetX), number},
+        {"OffsetY", readInteger(keys, "OffsetY", 0, 8191, out.offsetY), number},
+        {"PacketSize", readInteger(keys, "PacketSize", 0, 65535, out.packetSize), number},
+    };
+    for (const Read& read : reads)
+        if (read.code != err::Ok)
+            return refuse(read.code, QLatin1String(read.key), read.why);
     return err::Ok;
 }
 

@@ -26,7 +26,14 @@ struct GenICamSettings {
 // The serial of a `fake:SERIAL` camera name, or an empty string for any other name.
 QString fakeSerialOf(const QString& camera);
 
-// Checks and reads the keys as the settings reader handed them over; returns 0 or an error code.
-int32_t genicamSettingsFrom(const QMap<QString, QString>& keys, GenICamSettings& out);
+// Checks and reads the keys as the settings reader handed them over; returns 0 or an error code,
+// with the key at fault and why in `fault` when given ("PacketSize=70000: not a number, or out of
+// its range").
+struct GenICamKeyFault {
+    QString key;
+    QString what;
+};
+int32_t genicamSettingsFrom(const QMap<QString, QString>& keys, GenICamSettings& out,
+                            GenICamKeyFault* fault = nullptr);
 
 }  // namespace yol

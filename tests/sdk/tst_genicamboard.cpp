@@ -317,7 +317,8 @@ void TestGenICamBoard::refusesToOpen_data() {
         << QByteArray("Camera0=yol-no-such-camera\nCamera1=fake:YOL-T2") << int(err::CameraNotFound)
         << "channel 1 (yol-no-such-camera): camera not found";
     QTest::newRow("second channel not named")
-        << QByteArray("Camera0=fake:YOL-T1") << int(err::CameraNotNamed) << QString();
+        << QByteArray("Camera0=fake:YOL-T1") << int(err::CameraNotNamed)
+        << "{file}: no Camera1: each board names its two cameras";
     QTest::newRow("one camera for both channels")
         << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T1") << int(err::CameraAccessDenied)
         << "channel 2 (fake:YOL-T1): access denied: another program or channel holds the camera, "
@@ -332,8 +333,14 @@ void TestGenICamBoard::refusesToOpen_data() {
         << int(err::CameraFeatureMissing)
         << "channel 1 (fake:YOL-T1): the camera lacks a feature it needs: no PixelFormat "
            "Mono12Packed";
-    QTest::newRow("bad fake serial") << QByteArray("Camera0=fake:\nCamera1=fake:YOL-T2")
-                                     << int(err::SettingsValueOutOfRange) << QString();
+    QTest::newRow("bad fake serial")
+        << QByteArray("Camera0=fake:\nCamera1=fake:YOL-T2") << int(err::SettingsValueOutOfRange)
+        << "{file}:4: Camera0=fake:: not a device id, an IPv4 address or fake:SERIAL (1 to 15 "
+           "letters, digits, _ . -)";
+    QTest::newRow("packet size out of range")
+        << QByteArray("Camera0=fake:YOL-T1\nCamera1=fake:YOL-T2\nPacketSize=70000")
+        << int(err::SettingsValueOutOfRange)
+        << "{file}:6: PacketSize=70000: not a number, or out of its range";
 }
 
 void TestGenICamBoard::refusesToOpen() {
@@ -346,7 +353,7 @@ void TestGenICamBoard::refusesToOpen() {
     board.VideoConfFile(path);
     QCOMPARE(codeOf([&] { board.Open(); }), code);
     QCOMPARE(board.GetLastError(), code);
-    QCOMPARE(board.LastErrorDetail(), detail);
+    QCOMPARE(board.LastErrorDetail(), QString(detail).replace(QLatin1String("{file}"), path));
     QVERIFY(!board.isOpen());
     // A camera opened before the failure is released with it.
     QVERIFY(!yol::genicam::heldDevice("fake:YOL-T1"));

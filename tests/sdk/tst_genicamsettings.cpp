@@ -162,11 +162,26 @@ void TestGenICamSettings::refuses_data() {
     QTest::newRow("packet size not a number") << bothCameras({{"PacketSize", "jumbo"}}) << bad;
 }
 
+// Each refusal names its key, for the line of the settings file it came from: the missing camera,
+// the row's one other key, else the first camera.
 void TestGenICamSettings::refuses() {
     QFETCH(Keys, keys);
     QFETCH(int, code);
     yol::GenICamSettings s;
-    QCOMPARE(yol::genicamSettingsFrom(keys, s), code);
+    yol::GenICamKeyFault fault;
+    QCOMPARE(yol::genicamSettingsFrom(keys, s, &fault), code);
+
+    QString key = keys.contains("Camera0") ? "Camera1" : "Camera0";
+    if (code != err::CameraNotNamed) {
+        key = QStringLiteral("Camera0");
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            if (!it.key().startsWith(QLatin1String("Camera")))
+                key = it.key();
+    }
+    QCOMPARE(fault.key, key);
+    const QString named =
+        keys.contains(key) ? key + "=" + keys.value(key) + ": " : "no " + key + ": ";
+    QVERIFY2(fault.what.startsWith(named), qPrintable(fault.what));
 }
 
 #else
