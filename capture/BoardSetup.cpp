@@ -98,9 +98,9 @@ void frmMain::setUpBoards() {
     const int32_t setup1 = YolVideo2.GetLastError();
     if (setup0 != 0 || setup1 != 0) {
         if (setup0 != 0)
-            logBoardError(setup0, YolVideo1.LastErrorDetail());
+            logErrorLine(setup0, YolVideo1.LastErrorDetail());
         else
-            logBoardError(setup1, YolVideo2.LastErrorDetail());
+            logErrorLine(setup1, YolVideo2.LastErrorDetail());
         m_messages->show(this, QStringLiteral("4ch同時取り込み設定に失敗しました。"), QString(),
                          MessageIcon::None);
         return;

@@ -67,8 +67,10 @@ void frmMain::chkAScope_Click() {
 }
 
 void frmMain::cmdSaveImage_Click() {
-    yol::saveChannels(*m_saveDialog, YolFileAccess1, YolImage1, YolImage2, *m_messages, this,
-                      [this] { return m_closing; });
+    yol::saveChannels(
+        *m_saveDialog, YolFileAccess1, YolImage1, YolImage2, *m_messages, this,
+        [this] { return m_closing; },
+        [this](int32_t code, const QString& detail) { logErrorLine(code, detail); });
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 #include "WindowRecording.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <limits>
 
@@ -45,6 +46,11 @@ void WindowRecording::saveShownSet() {
     if (!choice || m_window.isClosing())
         return;
     const auto failure = saveAnswering(set, *choice);
+    if (failure && !m_window.isClosing() && !failure->reason.isEmpty())
+        m_window.logErrorLine(
+            failure->code,
+            QStringLiteral("%1: %2").arg(QFileInfo(choice->base).dir().filePath(failure->fileName),
+                                         failure->reason));
     if (failure && !m_window.isClosing())
         showError(QStringLiteral("保存に失敗しました: %1 (%2)")
                       .arg(failure->fileName, plainDecimal(failure->code)));

@@ -294,7 +294,7 @@ void frmMain::endBySignal(int signal) {
     std::_Exit(128 + signal);
 }
 
-void frmMain::logBoardError(int32_t code, const QString& detail) {
+void frmMain::logErrorLine(int32_t code, const QString& detail) {
     if (detail.isEmpty())
         return;
     const QString line = QStringLiteral("yolsample: %1 (%2)").arg(detail, plainDecimal(code));
@@ -307,6 +307,6 @@ void frmMain::logBoardError(int32_t code, const QString& detail) {
 }
 
 void frmMain::showBoardError(const QString& text, int32_t code, const QString& detail) {
-    logBoardError(code, detail);
+    logErrorLine(code, detail);
     m_messages->show(this, text, QStringLiteral("エラー"), MessageIcon::Warning);
 }

@@ -47,6 +47,9 @@ public:
     // capture under way, the recording's queue and the monitor's log are written out, the boards
     // are closed unless a call into them is under way, and the program ends with 128 + `signal`.
     void endBySignal(int signal);
+    // Beside a message box, one line on the error log, "yolsample: {detail} ({code})", where the
+    // failing step said more than the box does; nothing for an empty `detail`.
+    void logErrorLine(int32_t code, const QString& detail);
 
     // Private routines of the window, public so that tests can call them.
     void InitVideo();
@@ -171,7 +174,6 @@ private:
     // A board's failure: the line that says what the board tells of it (when it tells anything)
     // on the error log, then the box.
     void showBoardError(const QString& text, int32_t code, const QString& detail);
-    void logBoardError(int32_t code, const QString& detail);
     void stopFreerunControls();
     void followSetUp();
     void createPaneMenu();

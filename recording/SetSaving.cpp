@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "ErrorCodes.h"
 #include "YolError.h"
@@ -15,6 +17,11 @@
 
 namespace yol {
 namespace {
+
+// The file system's words for `error`; none where a step failed without saying why.
+QString reasonOf(int error) {
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
 
 // The page in an image of its own, for the writer that takes images.
 void writeThroughFileAccess(const QImage& page, const QString& path) {
@@ -73,20 +80,23 @@ public:
         // would replace it all the same.
         for (int k = 0; k < Channels; ++k)
             if (const QFileInfo old(m_files[k].final); old.exists() && !old.isWritable())
-                return failAt(k, err::FileWriteFailed, 0);
+                return failAt(k, err::FileWriteFailed, 0, QStringLiteral("the file is read-only"));
         int written = 0;
         try {
             for (; written < Channels; ++written)
                 m_steps.write(pages[written], m_files[written].temporary);
         } catch (const YolError& e) {
-            return failAt(written, e.code(), written + 1);
+            return failAt(written, e.code(), written + 1, QString::fromStdString(e.detail()));
         }
-        for (int k = 0; k < Channels; ++k)
-            if (!keepOld(m_files[k]))
-                return failAt(k, err::FileWriteFailed, Channels);
         for (int k = 0; k < Channels; ++k) {
+            errno = 0;
+            if (!keepOld(m_files[k]))
+                return failAt(k, err::FileWriteFailed, Channels, reasonOf(errno));
+        }
+        for (int k = 0; k < Channels; ++k) {
+            errno = 0;
             if (!m_steps.rename(m_files[k].temporary, m_files[k].final))
-                return failAt(k, err::FileWriteFailed, Channels);
+                return failAt(k, err::FileWriteFailed, Channels, reasonOf(errno));
             m_files[k].placed = true;
         }
         for (const ChannelFiles& f : m_files)
@@ -102,8 +112,10 @@ private:
         const QFileInfo old(f.final);
         if (!old.exists() && !old.isSymLink())
             return true;
-        if (!old.isFile())
+        if (!old.isFile()) {
+            errno = old.isDir() ? EISDIR : EEXIST;
             return false;
+        }
         f.keptByLink = m_steps.link(f.final, f.kept);
         if (!f.keptByLink && !m_steps.rename(f.final, f.kept))
             return false;
@@ -113,7 +125,7 @@ private:
 
     // Puts every file back as it was: temporaries of the first `temporaries` channels go, placed
     // files give way to the old ones or go, and old files come back.
-    SetSaveFailure failAt(int channel, int32_t code, int temporaries) {
+    SetSaveFailure failAt(int channel, int32_t code, int temporaries, const QString& reason) {
         for (int k = 0; k < Channels; ++k) {
             ChannelFiles& f = m_files[k];
             if (f.placed) {
@@ -130,7 +142,7 @@ private:
             if (k < temporaries && !f.placed)
                 m_steps.remove(f.temporary);
         }
-        return {m_files[channel].fileName, code};
+        return {m_files[channel].fileName, code, reason};
     }
 
     const SetSaveSteps& m_steps;

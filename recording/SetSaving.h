@@ -21,6 +21,7 @@ QString savedSetPath(const QString& base, int channel, PageFormat format);
 struct SetSaveFailure {
     QString fileName;  // the final name of the file that failed, without its folder
     int32_t code = 0;
+    QString reason;  // why, where the failing step said: the file system's words, for a log line
 };
 
 // The steps a save takes on the file system, so that tests can fail any one of them. Each returns

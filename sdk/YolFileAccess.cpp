@@ -40,7 +40,7 @@ void encodeInto(QByteArray& bytes, const QImage& page, bool png) {
     buffer.open(QIODevice::WriteOnly);  // empties it, keeping its room
     QImageWriter writer(&buffer, png ? "png" : "bmp");
     if (!writer.write(asEncoded(page, png)))
-        throw YolError(yol::err::FileWriteFailed);
+        throw YolError(yol::err::FileWriteFailed, "the page cannot be encoded");
 }
 
 }  // namespace
@@ -57,12 +57,16 @@ void YolFileAccess::WriteImage(YolImage& image) {
     // Unbuffered: a buffered write that fails half-way (a full disk) only fails in the flush that
     // commit() makes, and commit() would then put the cut-off file in place of the old one. Written
     // straight through, the short write shows here and the old file stays.
+    const auto failed = [&file] {
+        return YolError(yol::err::FileWriteFailed, file.errorString().toStdString());
+    };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw YolError(yol::err::FileWriteFailed);
+        throw failed();
     if (file.write(bytes) != bytes.size()) {
+        const YolError error = failed();
         file.cancelWriting();
-        throw YolError(yol::err::FileWriteFailed);
+        throw error;
     }
     if (!file.commit())
-        throw YolError(yol::err::FileWriteFailed);
+        throw failed();
 }

@@ -189,6 +189,10 @@ void TestSetRecording::saveFailingOnTheThirdFile() {
 
     QCOMPARE(rig.boxes.boxes(), (QList<RecordedBox>{{"保存に失敗しました: shot_ch3.png (3005)",
                                                      "エラー", MessageIcon::Warning}}));
+    // Beside it, the whole path and why.
+    QCOMPARE(rig.errorLines, QStringList{QStringLiteral("yolsample: %1: %2 (3005)")
+                                             .arg(rig.dir.filePath("shot_ch3.png"),
+                                                  QString::fromLocal8Bit(std::strerror(EISDIR)))});
     QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ramp.ini"});
 }
 

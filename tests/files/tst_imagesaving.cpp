@@ -38,6 +38,7 @@ struct SaveRig {
         services.settingsDialog = &settingsDialog;
         services.saveDialog = &saveDialog;
         services.clock = &clock;
+        services.errorLog = [this](const QString& line) { errorLines.append(line); };
         window = std::make_unique<frmMain>(std::move(services));
         QFile blocker(out.filePath(NotAFolder));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -87,6 +88,7 @@ struct SaveRig {
     RecordingMessageBoxes boxes;
     FakeSettingsDialog settingsDialog;
     ScriptedSaveDialog saveDialog;
+    QStringList errorLines;
     std::unique_ptr<frmMain> window;
 };
 
@@ -127,30 +129,34 @@ void TestImageSaving::saveCommand_data() {
     QTest::addColumn<bool>("fails");
     QTest::addColumn<int>("pageIndex1");
     QTest::addColumn<int>("pageIndex2");
+    QTest::addColumn<QString>("errorLine");  // {out}: the output folder
 
     const QStringList all{"ch1.bmp", "ch2.bmp", "ch3.bmp", "ch4.bmp"};
     const Files four{{"ch1.bmp", 1}, {"ch2.bmp", 2}, {"ch3.bmp", 3}, {"ch4.bmp", 4}};
     const QString blocked = NotAFolder + "/ch2.bmp";
 
-    QTest::newRow("all four cancelled")
-        << Boards::Open << QStringList{"", "", "", ""} << 4 << Files{} << false << 0 << 0;
-    QTest::newRow("all four written") << Boards::Open << all << 4 << four << false << 0 << 0;
+    QTest::newRow("all four cancelled") << Boards::Open << QStringList{"", "", "", ""} << 4
+                                        << Files{} << false << 0 << 0 << QString();
+    QTest::newRow("all four written")
+        << Boards::Open << all << 4 << four << false << 0 << 0 << QString();
     QTest::newRow("second cancelled")
         << Boards::Open << QStringList{"ch1.bmp", "", "ch3.bmp", "ch4.bmp"} << 4
-        << Files{{"ch1.bmp", 1}, {"ch3.bmp", 3}, {"ch4.bmp", 4}} << false << 0 << 0;
+        << Files{{"ch1.bmp", 1}, {"ch3.bmp", 3}, {"ch4.bmp", 4}} << false << 0 << 0 << QString();
     QTest::newRow("same path twice: the later channel wins")
         << Boards::Open << QStringList{"same.bmp", "", "same.bmp", ""} << 4
-        << Files{{"same.bmp", 3}} << false << 0 << 0;
+        << Files{{"same.bmp", 3}} << false << 0 << 0 << QString();
     // The failing write ends the command at once; the page it selected stays selected.
     QTest::newRow("unwritable folder")
         << Boards::Open << QStringList{"ch1.bmp", blocked, "ch3.bmp", "ch4.bmp"} << 2
-        << Files{{"ch1.bmp", 1}} << true << 1 << 0;
+        << Files{{"ch1.bmp", 1}} << true << 1 << 0
+        << "yolsample: {out}/notafolder/ch2.bmp: Not a directory (3005)";
     QTest::newRow("never opened, all cancelled")
-        << Boards::NeverOpened << QStringList{"", "", "", ""} << 4 << Files{} << false << 0 << 0;
+        << Boards::NeverOpened << QStringList{"", "", "", ""} << 4 << Files{} << false << 0 << 0
+        << QString();
     QTest::newRow("never opened, empty pages cannot be written")
-        << Boards::NeverOpened << all << 1 << Files{} << true << 0 << 0;
+        << Boards::NeverOpened << all << 1 << Files{} << true << 0 << 0 << QString();
     QTest::newRow("closed, the last capture is written")
-        << Boards::ClosedByFailedReselection << all << 4 << four << false << 0 << 0;
+        << Boards::ClosedByFailedReselection << all << 4 << four << false << 0 << 0 << QString();
 }
 
 void TestImageSaving::saveCommand() {
@@ -161,6 +167,7 @@ void TestImageSaving::saveCommand() {
     QFETCH(bool, fails);
     QFETCH(int, pageIndex1);
     QFETCH(int, pageIndex2);
+    QFETCH(QString, errorLine);
 
     SaveRig rig;
     rig.prepare(boards);
@@ -178,6 +185,10 @@ void TestImageSaving::saveCommand() {
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         checkFile(rig.out.filePath(it.key()), it.value(), 1);
     QCOMPARE(rig.boxes.boxes(), fails ? QList<RecordedBox>{SaveFailed} : QList<RecordedBox>{});
+    // Beside the box, which names nothing, the file and the file system's reason.
+    QCOMPARE(rig.errorLines, errorLine.isEmpty() ? QStringList()
+                                                 : QStringList{QString(errorLine).replace(
+                                                       "{out}", rig.out.path())});
     QCOMPARE(rig.window->YolImage1.PageIndex(), pageIndex1);
     QCOMPARE(rig.window->YolImage2.PageIndex(), pageIndex2);
 }

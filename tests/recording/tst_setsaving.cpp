@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "ErrorCodes.h"
 #include "SetSaving.h"
@@ -92,6 +94,7 @@ private slots:
     void failureOnTheThirdFile();
     void thirdNameHeldByAFolder();
     void readOnlyFileIsKept();
+    void folderGoneGivesTheReason();
     void emptyPage();
 };
 
@@ -186,6 +189,7 @@ void TestSetSaving::thirdNameHeldByAFolder() {
 
     QVERIFY(failure);
     QCOMPARE(failure->fileName, QStringLiteral("shot_ch3.bmp"));
+    QCOMPARE(failure->reason, QString::fromLocal8Bit(std::strerror(EISDIR)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"shot_ch1.bmp"});
     QCOMPARE(bytesOf(yol::savedSetPath(base, 1, yol::PageFormat::Bmp)), QByteArray("old 1"));
 }
@@ -217,7 +221,18 @@ void TestSetSaving::readOnlyFileIsKept() {
     QVERIFY(failure);
     QCOMPARE(failure->fileName, QStringLiteral("shot_ch2.bmp"));
     QCOMPARE(failure->code, yol::err::FileWriteFailed);
+    QCOMPARE(failure->reason, QStringLiteral("the file is read-only"));
     QCOMPARE(folderContents(dir.path()), before);
+}
+
+// The folder removed while the dialog was open: the first write says why, for the log line.
+void TestSetSaving::folderGoneGivesTheReason() {
+    QTemporaryDir dir;
+    const auto failure =
+        yol::saveSetWhole(fourPages(), dir.filePath("gone/shot"), yol::PageFormat::Bmp);
+    QVERIFY(failure);
+    QCOMPARE(failure->fileName, QStringLiteral("shot_ch1.bmp"));
+    QCOMPARE(failure->reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 // Before any capture the panes show nothing: the first file fails with the empty page's code.

@@ -19,6 +19,7 @@ RecordingWindowRig::RecordingWindowRig(
     services.makeRecordingWriter = std::move(makeWriter);
     services.setSaveSteps = &saveSteps;
     services.programFolder = dir.path();
+    services.errorLog = [this](const QString& line) { errorLines.append(line); };
     services.settingsFolder = dir.path();
     services.exitProgram = [this](int status) { exitStatus = status; };
     window = std::make_unique<frmMain>(std::move(services));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -46,5 +47,6 @@ public:
     yol::SetSaveSteps saveSteps = yol::fileSystemSteps();
     // The status the window ended the program with at a stop signal, or -1.
     int exitStatus = -1;
+    QStringList errorLines;  // what the window wrote to its error log
     std::unique_ptr<frmMain> window;
 };
