@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "ErrorCodes.h"
 #include "YolError.h"
@@ -18,9 +17,10 @@
 namespace yol {
 namespace {
 
-// The file system's words for `error`; none where a step failed without saying why.
+// The file system's words for `error`, as the toolkit gives them for a single page's save (in the
+// program's language, where its translation has them); none where a step failed without saying why.
 QString reasonOf(int error) {
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    return error != 0 ? qt_error_string(error) : QString();
 }
 
 // The page in an image of its own, for the writer that takes images.
