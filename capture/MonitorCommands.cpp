@@ -26,6 +26,9 @@ void frmMain::toggleSyncMonitor() {
             return std::pair(recordedSets(), droppedSets());
         };
         context.messages = m_messages;
+        context.errorLine = [this](int32_t code, const QString& detail) {
+            logErrorLine(code, detail);
+        };
         context.logDialog = m_services.logDialog;
         m_monitorWindow = new yol::SyncMonitorWindow(*m_syncMonitor, std::move(context), this);
         // F2 closes it again from its own window too.

@@ -26,6 +26,7 @@ void SyncMonitor::startLog(std::unique_ptr<QIODevice> device) {
 void SyncMonitor::endFailedLog(uint64_t generation) {
     if (!m_log || generation != m_logGeneration)
         return;
+    m_logFailureReason = m_log->failureReason();
     m_log.reset();
     emit loggingChanged();
     emit logWriteFailed();

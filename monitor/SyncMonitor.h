@@ -27,6 +27,8 @@ public:
     // Ends the log, its last lines written.
     void stopLog();
     bool logging() const { return m_log != nullptr; }
+    // Why the last log that failed did, in the toolkit's words.
+    const QString& logFailureReason() const { return m_logFailureReason; }
 
     void setUpStarting() override;
     void setUpEnded(bool ok) override;
@@ -44,6 +46,7 @@ private:
     std::function<int()> m_tolerance;
     SyncMonitorModel m_model;
     std::unique_ptr<TimingLog> m_log;
+    QString m_logFailureReason;
     uint64_t m_logGeneration = 0;  // tells a late failure report of an ended log from the current
 };
 

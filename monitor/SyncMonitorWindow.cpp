@@ -2,6 +2,7 @@
 #include "SyncMonitorWindow.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,7 +94,8 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
     m_timer->setInterval(RefreshMs);
     connect(m_timer, &QTimer::timeout, this, &SyncMonitorWindow::tick);
     connect(&m_monitor, &SyncMonitor::loggingChanged, this, &SyncMonitorWindow::followLogging);
-    connect(&m_monitor, &SyncMonitor::logWriteFailed, this, &SyncMonitorWindow::showLogFailure);
+    connect(&m_monitor, &SyncMonitor::logWriteFailed, this,
+            [this] { showLogFailure(m_monitor.logFailureReason()); });
     followLogging();
     refresh();
     // Four rows never scroll: the table is as tall as they are, the chart takes the rest.
@@ -115,16 +117,21 @@ void SyncMonitorWindow::cmdLogStart_Click() {
     const QString path = dialog.askLogFile(this);
     if (path.isEmpty())
         return;
-    std::unique_ptr<QIODevice> file = TimingLog::openFile(path);
+    m_logPath = path;
+    QString reason;
+    std::unique_ptr<QIODevice> file = TimingLog::openFile(path, &reason);
     if (!file) {
-        showLogFailure();
+        showLogFailure(reason);
         return;
     }
     m_monitor.startLog(std::move(file));
 }
 
 // The same box whether the log's file could not be opened or a write to it failed.
-void SyncMonitorWindow::showLogFailure() {
+void SyncMonitorWindow::showLogFailure(const QString& reason) {
+    if (m_context.errorLine && !reason.isEmpty())
+        m_context.errorLine(err::FileWriteFailed, QStringLiteral("%1: %2").arg(
+                                                      QDir::toNativeSeparators(m_logPath), reason));
     if (m_context.messages)
         m_context.messages->show(this,
                                  QStringLiteral("ログの書込みに失敗しました｡ (%1)")

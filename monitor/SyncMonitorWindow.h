@@ -30,6 +30,8 @@ struct SyncMonitorContext {
     std::function<std::optional<std::pair<int64_t, int64_t>>()> recording;
     MessageBoxes* messages = nullptr;
     LogFileDialog* logDialog = nullptr;  // null: the Qt dialog
+    // Beside a box, one line on the error log: the code and "{file}: {reason}".
+    std::function<void(int32_t code, const QString& detail)> errorLine;
 };
 
 class SyncMonitorWindow : public QWidget {
@@ -69,7 +71,7 @@ private:
     void tick();
     void followTimer();
     void followLogging();
-    void showLogFailure();
+    void showLogFailure(const QString& reason);
     QString contextText() const;
 
     SyncMonitor& m_monitor;
@@ -78,6 +80,7 @@ private:
     QTimer* m_timer = nullptr;
     uint64_t m_shownRevision = ~uint64_t(0);
     QString m_shownContext;
+    QString m_logPath;  // of the log started last
     int m_refreshes = 0;
 };
 

@@ -27,21 +27,31 @@ TimingLog::~TimingLog() {
     m_device->close();
 }
 
-std::unique_ptr<QIODevice> TimingLog::openFile(const QString& path) {
+std::unique_ptr<QIODevice> TimingLog::openFile(const QString& path, QString* reason) {
+    const auto refused = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return nullptr;
+    };
     // Not waiting at the opening for a pipe's reader, which may never come; the writes wait on
     // the log's own thread.
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
-        return nullptr;
+        return refused(errno == ENXIO ? QStringLiteral("a named pipe that no one reads")
+                                      : qt_error_string(errno));
     // A recording's timing file or another monitor's log, chosen by mistake, is not cut off under
     // its writer; a file system without locks logs unguarded. Devices and pipes are not cut.
     struct stat st {};
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (locked || ::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        return nullptr;
+        return refused(QStringLiteral("a recording or another log is writing into it"));
+    }
+    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const QString why = qt_error_string(errno);
+        ::close(fd);
+        return refused(why);
     }
     auto file = std::make_unique<QFile>();
     // Unbuffered: what write() accepted is in the file, so that a failure is seen where it
@@ -49,7 +59,7 @@ std::unique_ptr<QIODevice> TimingLog::openFile(const QString& path) {
     if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                     QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return nullptr;
+        return refused(file->errorString());
     }
     return file;
 }
@@ -61,9 +71,10 @@ void TimingLog::addSet(const std::array<FrameInfo, Channels>& frames) {
         const std::lock_guard lock(m_mutex);
         if (m_failed)
             return;
-        if (m_pending.size() + lines.size() > MaxPendingBytes)
+        if (m_pending.size() + lines.size() > MaxPendingBytes) {
             overflow = m_failed = true;
-        else
+            m_failureReason = QStringLiteral("the file took the lines slower than they came");
+        } else
             m_pending += lines;
     }
     if (overflow && m_failedCallback)
@@ -73,6 +84,11 @@ void TimingLog::addSet(const std::array<FrameInfo, Channels>& frames) {
 bool TimingLog::failed() const {
     const std::lock_guard lock(m_mutex);
     return m_failed;
+}
+
+QString TimingLog::failureReason() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failureReason;
 }
 
 bool TimingLog::writeAll(const QByteArray& bytes) {
@@ -101,7 +117,9 @@ void TimingLog::run() {
             return;
         lock.unlock();
         const bool ok = bytes.isEmpty() || writeAll(bytes);
+        QString why;
         if (!ok) {
+            why = m_device->errorString();  // before the resize, which may fail on its own
             // A line cut off by the failure would read as a wrong figure: the file ends at the
             // last whole line.
             if (auto* file = qobject_cast<QFileDevice*>(m_device.get()))
@@ -110,6 +128,7 @@ void TimingLog::run() {
         lock.lock();
         if (!ok) {
             m_failed = true;
+            m_failureReason = why;
             lock.unlock();
             if (m_failedCallback)
                 m_failedCallback();

@@ -30,12 +30,15 @@ public:
     TimingLog& operator=(const TimingLog&) = delete;
 
     // Opens `path` for a new log (an existing file is replaced) and holds it for this writer alone;
-    // null when it cannot be opened or another log or a recording writes into it.
-    static std::unique_ptr<QIODevice> openFile(const QString& path);
+    // null when it cannot be opened or another log or a recording writes into it, with why in
+    // `reason` when given.
+    static std::unique_ptr<QIODevice> openFile(const QString& path, QString* reason = nullptr);
 
     void addSet(const std::array<FrameInfo, Channels>& frames);
     // True once a write failed; nothing more is written then.
     bool failed() const;
+    // Why it failed, in the toolkit's words.
+    QString failureReason() const;
 
 private:
     void run();
@@ -52,6 +55,7 @@ private:
     QByteArray m_pending;
     bool m_stop = false;
     bool m_failed = false;
+    QString m_failureReason;
     std::thread m_thread;
 };
 

@@ -438,6 +438,13 @@ void TestSyncMonitor::logThatCannotBeWritten() {
     monitor.cmdLogStart->click();
     QCOMPARE(rig.boxes.count(), 3);
     QVERIFY(!rig.w().syncMonitor().logging());
+    // Beside each box, which names nothing, the file and why.
+    QCOMPARE(
+        rig.errorLines,
+        (QStringList{
+            "yolsample: /dev/full: " + qt_error_string(ENOSPC) + " (3005)",
+            "yolsample: " + rig.dir.path() + ": " + qt_error_string(EISDIR) + " (3005)",
+            "yolsample: " + rig.logDialog.choice + ": a named pipe that no one reads (3005)"}));
     // With its reader there, the pipe takes the log.
     const int reader =
         ::open(QFile::encodeName(rig.logDialog.choice).constData(), O_RDONLY | O_NONBLOCK);
@@ -483,6 +490,8 @@ void TestSyncMonitor::logIntoAFileAnotherWriterHolds() {
 
     QCOMPARE(rig.boxes.count(), 1);
     QCOMPARE(rig.boxes.boxes()[0], LogFailedBox);
+    QCOMPARE(rig.errorLines, QStringList{"yolsample: " + path +
+                                         ": a recording or another log is writing into it (3005)"});
     QVERIFY(!rig.w().syncMonitor().logging());
     QCOMPARE(csvRows(path), before);
 
