@@ -2,27 +2,50 @@
 #include "TimingLog.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace yol {
+
+namespace {
+
+// The descriptor of a file that openFile() left non-blocking (a pipe, a terminal), or -1.
+int nonBlockingHandle(QIODevice* device) {
+    auto* file = qobject_cast<QFileDevice*>(device);
+    const int fd = file ? file->handle() : -1;
+    return fd >= 0 && (::fcntl(fd, F_GETFL) & O_NONBLOCK) ? fd : -1;
+}
+
+}  // namespace
 
 TimingLog::TimingLog(std::unique_ptr<QIODevice> device, std::function<void()> failed)
     : m_device(std::move(device)), m_failedCallback(std::move(failed)) {
     m_pending = m_csv.header();
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        run();
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+        m_wake.notify_all();
+    });
 }
 
 TimingLog::~TimingLog() {
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_stop = true;
+        m_wake.notify_all();
+        // Only a pipe's write can wait this long: it polls, and gives up when told.
+        if (!m_wake.wait_for(lock, std::chrono::milliseconds(ReaderWaitMs),
+                             [this] { return m_finished; }))
+            m_abandon = true;
     }
-    m_wake.notify_one();
     m_thread.join();
     m_device->close();
 }
@@ -47,8 +70,10 @@ std::unique_ptr<QIODevice> TimingLog::openFile(const QString& path, QString* rea
         ::close(fd);
         return refused(QStringLiteral("a recording or another log is writing into it"));
     }
+    // A pipe or a terminal stays non-blocking: its writes poll, so that the log's end need not
+    // wait for a reader that takes nothing.
     if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        (S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
         const QString why = qt_error_string(errno);
         ::close(fd);
         return refused(why);
@@ -91,7 +116,42 @@ QString TimingLog::failureReason() const {
     return m_failureReason;
 }
 
+// Whole lines of at most PIPE_BUF bytes at a time: a pipe takes such a write whole or not at all,
+// so that its reader never gets a line cut off where the log gave up.
+bool TimingLog::writeToPipe(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        qsizetype piece = std::min<qsizetype>(bytes.size() - done, PIPE_BUF);
+        if (done + piece < bytes.size()) {
+            const qsizetype lineEnd = bytes.lastIndexOf('\n', done + piece - 1);
+            if (lineEnd >= done)
+                piece = lineEnd + 1 - done;
+        }
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(piece));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            m_pipeError = qt_error_string(errno);
+            return false;
+        }
+        pollfd room{fd, POLLOUT, 0};
+        ::poll(&room, 1, 100);
+        if (m_abandon.load()) {
+            m_pipeError =
+                QStringLiteral("the reader took no lines for %1 s").arg(ReaderWaitMs / 1000);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TimingLog::writeAll(const QByteArray& bytes) {
+    if (const int fd = nonBlockingHandle(m_device.get()); fd >= 0)
+        return writeToPipe(fd, bytes);
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 n = m_device->write(bytes.constData() + done, bytes.size() - done);
@@ -119,7 +179,8 @@ void TimingLog::run() {
         const bool ok = bytes.isEmpty() || writeAll(bytes);
         QString why;
         if (!ok) {
-            why = m_device->errorString();  // before the resize, which may fail on its own
+            // Taken before the resize, which may fail on its own.
+            why = nonBlockingHandle(m_device.get()) >= 0 ? m_pipeError : m_device->errorString();
             // A line cut off by the failure would read as a wrong figure: the file ends at the
             // last whole line.
             if (auto* file = qobject_cast<QFileDevice*>(m_device.get()))

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -20,11 +21,15 @@ public:
     static constexpr int FlushMs = 250;
     // Lines waiting beyond this mean the disk cannot keep up: the log fails rather than grow.
     static constexpr qsizetype MaxPendingBytes = 64 << 20;
+    // How long the end of a log waits for a pipe's reader that takes nothing (stopped, or stuck);
+    // the lines it has not taken are then left out.
+    static constexpr int ReaderWaitMs = 2000;
 
     // Takes `device`, open for writing; `failed` runs on the writer's thread once, when a write
     // fails. Writes the header at once.
     TimingLog(std::unique_ptr<QIODevice> device, std::function<void()> failed);
-    // Writes what is left, then closes the device.
+    // Writes what is left, then closes the device; a pipe's reader that takes nothing is waited
+    // for ReaderWaitMs at most.
     ~TimingLog();
     TimingLog(const TimingLog&) = delete;
     TimingLog& operator=(const TimingLog&) = delete;
@@ -43,6 +48,7 @@ public:
 private:
     void run();
     bool writeAll(const QByteArray& bytes);
+    bool writeToPipe(int fd, const QByteArray& bytes);
 
     std::unique_ptr<QIODevice> m_device;
     std::function<void()> m_failedCallback;
@@ -55,7 +61,10 @@ private:
     QByteArray m_pending;
     bool m_stop = false;
     bool m_failed = false;
+    bool m_finished = false;             // the writer's thread has returned
+    std::atomic<bool> m_abandon{false};  // a pipe's reader took nothing in time: give up
     QString m_failureReason;
+    QString m_pipeError;  // why writeToPipe() failed
     std::thread m_thread;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -106,6 +107,7 @@ private slots:
     void logReadsBack();
     void logDialogStartsWhereTheLastLogWent();
     void logThatCannotBeWritten();
+    void logOnAPipeWhoseReaderTakesNothing();
     void logIntoAFileAnotherWriterHolds_data();
     void logIntoAFileAnotherWriterHolds();
     void logKeepsWholeLinesWhenTheDiskFills();
@@ -457,6 +459,46 @@ void TestSyncMonitor::logThatCannotBeWritten() {
     ::close(reader);
     QCOMPARE(rig.boxes.count(), 3);
     QCOMPARE(lines.count('\n'), 1 + 4);
+}
+
+// A reader that stopped (a stopped job, a stuck collector) fills the pipe: the log's end waits for
+// it a bounded time, as the window's close and "ログ停止" do, and the reader finds whole lines.
+void TestSyncMonitor::logOnAPipeWhoseReaderTakesNothing() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pipe.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QString reason;
+    std::unique_ptr<QIODevice> device = yol::TimingLog::openFile(path, &reason);
+    QVERIFY2(device, qPrintable(reason));
+    std::atomic<int> failures = 0;
+    QElapsedTimer ending;
+    {
+        yol::TimingLog log(std::move(device), [&] { ++failures; });
+        // Far more than the pipe holds.
+        for (int s = 0; s < 5000; ++s) {
+            std::array<yol::FrameInfo, 4> frames{};
+            for (int k = 0; k < 4; ++k)
+                frames[k] = {uint64_t(s + 1), int64_t(s) * 20'000'000 + k * 1000, 0};
+            log.addSet(frames);
+        }
+        QTest::qWait(3 * yol::TimingLog::FlushMs);
+        ending.start();
+    }
+    const qint64 endedMs = ending.elapsed();
+    QVERIFY2(endedMs < yol::TimingLog::ReaderWaitMs + 5000, qPrintable(QString::number(endedMs)));
+    QCOMPARE(failures.load(), 1);
+
+    QByteArray taken;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
+        taken.append(chunk, n);
+    ::close(reader);
+    QVERIFY(taken.size() > 4096);
+    QVERIFY(taken.endsWith('\n'));
+    for (const QByteArray& line : taken.split('\n').mid(1))
+        QVERIFY(line.isEmpty() || line.count(',') == 6);
 }
 
 void TestSyncMonitor::logIntoAFileAnotherWriterHolds_data() {
