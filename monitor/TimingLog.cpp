@@ -99,8 +99,9 @@ void TimingLog::addSet(const std::array<FrameInfo, Channels>& frames) {
         if (m_pending.size() + lines.size() > MaxPendingBytes) {
             overflow = m_failed = true;
             m_failureReason = QStringLiteral("the file took the lines slower than they came");
-        } else
+        } else {
             m_pending += lines;
+        }
     }
     if (overflow && m_failedCallback)
         m_failedCallback();

@@ -50,7 +50,7 @@ bool offersFormat(ArvCamera* camera, ArvPixelFormat format, GError** error) {
     return offered;
 }
 
-// "640x480 at 0,0"
+// A region as the failure line names it, "640x480 at 0,0".
 std::string regionText(int width, int height, int x, int y) {
     return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," +
            std::to_string(y);
