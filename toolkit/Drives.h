@@ -16,6 +16,9 @@ public:
 
 class SystemDrives : public Drives {
 public:
+    // How long the list waits for a file system to answer; one that does not is left out.
+    static constexpr int ProbeWaitMs = 500;
+
     QStringList roots() const override;
     int probe(const QString& root) const override;
     QString rootOf(const QString& path) const override;

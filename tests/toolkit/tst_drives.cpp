@@ -4,7 +4,13 @@
 #include "Drives.h"
 #include "FakeDrives.h"
 #include "FolderList.h"
+#include "MountTable.h"
 #include "Paths.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +27,8 @@ class TestDrives : public QObject {
     Q_OBJECT
 private slots:
     void systemRootsStartAtSlash();
+    void mountTable();
+    void shareThatDoesNotAnswerIsLeftOut();
     void systemRootOf();
     void systemRootOfEnds_data();
     void systemRootOfEnds();
@@ -42,6 +50,98 @@ void TestDrives::systemRootsStartAtSlash() {
     QVERIFY(!roots.isEmpty());
     QCOMPARE(roots.first(), QStringLiteral("/"));
     QCOMPARE(roots.count(QStringLiteral("/")), 1);
+}
+
+// What the kernel's table gives, escapes and all; its system mounts are told apart.
+void TestDrives::mountTable() {
+    const QByteArray text =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
+        "24 22 0:5 / /dev/shm rw - tmpfs tmpfs rw\n"
+        "25 22 0:40 / /mnt/line\\040images rw - nfs4 nas:/images rw\n"
+        "26 22 0:41 / /media/usb rw shared:5 master:2 - vfat /dev/sdb1 rw\n"
+        "27 22 0:42 / /net rw - autofs auto.net rw\n"
+        "malformed line\n"
+        "28 22 0:43 / /var/run/x rw - tmpfs tmpfs rw\n";
+    const QList<MountEntry> mounts = parseMountInfo(text);
+    QStringList points, system;
+    for (const MountEntry& m : mounts) {
+        points.append(m.point);
+        if (isSystemMount(m))
+            system.append(m.point);
+    }
+    QCOMPARE(points, (QStringList{"/", "/proc", "/dev/shm", "/mnt/line images", "/media/usb",
+                                  "/net", "/var/run/x"}));
+    QCOMPARE(mounts[3].type, QByteArray("nfs4"));
+    QCOMPARE(system, (QStringList{"/proc", "/dev/shm", "/net", "/var/run/x"}));
+}
+
+namespace {
+
+// A FUSE file system whose daemon never answers, as a share whose server is gone: every look at
+// it waits until the daemon's end (here, the close of its device). Mounted in a mount namespace of
+// the test's own, which other processes do not see; empty `why()` once it is there.
+class UnansweredShare {
+public:
+    UnansweredShare() {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            m_why = QStringLiteral("no mount namespace of its own here: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        const QByteArray options =
+            "fd=" + QByteArray::number(m_fd) + ",rootmode=40000,user_id=0,group_id=0,allow_other";
+        if (m_fd < 0 || ::mount("unanswered", QFile::encodeName(m_dir.path()).constData(), "fuse",
+                                0, options.constData()) != 0) {
+            m_why = QStringLiteral("no FUSE here: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_mounted = true;
+    }
+    ~UnansweredShare() {
+        if (m_fd >= 0)
+            ::close(m_fd);  // ends the connection: every waiting look fails at once
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    QString path() const { return m_dir.path(); }
+    QString why() const { return m_why; }
+
+private:
+    QTemporaryDir m_dir;
+    int m_fd = -1;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// roots() on a thread of its own, so that a list that never comes fails the test instead of
+// hanging it.
+std::optional<QStringList> rootsWithin(std::chrono::seconds bound) {
+    auto answer = std::make_shared<std::promise<QStringList>>();
+    std::future<QStringList> future = answer->get_future();
+    std::thread([answer] { answer->set_value(systemDrives().roots()); }).detach();
+    if (future.wait_for(bound) != std::future_status::ready)
+        return std::nullopt;
+    return future.get();
+}
+
+}  // namespace
+
+// The settings dialog lists the drives when it opens, at the program's start: a network share
+// whose server went away must not keep it from opening, then or later.
+void TestDrives::shareThatDoesNotAnswerIsLeftOut() {
+    const QStringList before = systemDrives().roots();
+    UnansweredShare share;
+    if (!share.why().isEmpty())
+        QSKIP(qPrintable(share.why()));
+    for (int opening = 0; opening < 2; ++opening) {
+        const std::optional<QStringList> roots = rootsWithin(std::chrono::seconds(10));
+        QVERIFY2(roots.has_value(), "the drive list waited for the share");
+        QCOMPARE(*roots, before);
+    }
 }
 
 void TestDrives::systemRootOf() {
