@@ -1,16 +1,22 @@
 // Where the program's Qt dialogs start; see DialogFolder.h.
 #include "DialogFolder.h"
 
+#include "FileSystemProbe.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
+// How long a folder may take to answer; one on a share whose server is gone does not.
+constexpr int AnswerWaitMs = 500;
+
 // A dialog given a folder that is not there opens in its parent with the missing folder's name
-// typed in as the answer, which a hasty click would save under.
+// typed in as the answer, which a hasty click would save under. One that does not answer (a share
+// whose server went away since the last save) would hold the window: the dialog starts above it.
 QString nearestExistingFolder(const QString& folder) {
     QString path = QFileInfo(folder).absoluteFilePath();
-    while (!QFileInfo(path).isDir()) {
+    while (!isFolderWithin(path, AnswerWaitMs).value_or(false)) {
         const QString parent = QFileInfo(path).absolutePath();
         if (parent == path)
             return QDir::rootPath();

@@ -1,6 +1,7 @@
-// Bounded file-system probes; see FileSystemProbe.h.
+// Bounded looks at file systems; see FileSystemProbe.h.
 #include "FileSystemProbe.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <QFile>
@@ -17,59 +18,73 @@
 
 namespace {
 
+using Look = bool (*)(const std::string& path);
+
 struct Answers {
     std::mutex mutex;
     std::condition_variable answered;
     std::vector<int> state;  // -1 waiting, 0 no, 1 yes
 };
 
-// Mount points whose probe has not come back: a share that hangs is asked once, not at every
-// dialog's opening.
+// Looks that have not come back, by kind and path.
 std::mutex pendingMutex;
-std::set<std::string> pending;
+std::set<std::pair<Look, std::string>> pending;
 
 bool holdsBlocks(const std::string& point) {
     struct statvfs st {};
     return ::statvfs(point.c_str(), &st) == 0 && st.f_blocks > 0;
 }
 
-}  // namespace
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
-QList<bool> fileSystemsThatAnswer(const QStringList& points, int waitMs) {
+// Each path looked at on a thread of its own, all at once; -1 for those that did not answer.
+std::vector<int> lookWithin(const QStringList& paths, int waitMs, Look look) {
     auto answers = std::make_shared<Answers>();
-    answers->state.assign(std::size_t(points.size()), -1);
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const std::string point = QFile::encodeName(points[i]).toStdString();
+    answers->state.assign(std::size_t(paths.size()), -1);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const std::pair<Look, std::string> key{look, QFile::encodeName(paths[i]).toStdString()};
         {
             const std::lock_guard lock(pendingMutex);
-            if (!pending.insert(point).second) {
-                answers->state[std::size_t(i)] = 0;
+            if (!pending.insert(key).second)
                 continue;
-            }
         }
-        const auto probe = [answers, point, i] {
-            const bool yes = holdsBlocks(point);
+        const auto probe = [answers, key, i] {
+            const bool yes = key.first(key.second);
             {
                 const std::lock_guard lock(pendingMutex);
-                pending.erase(point);
+                pending.erase(key);
             }
             const std::lock_guard lock(answers->mutex);
             answers->state[std::size_t(i)] = yes ? 1 : 0;
             answers->answered.notify_all();
         };
         try {
-            // Detached: a probe that never returns keeps its thread, not the caller.
+            // Detached: a look that never returns keeps its thread, not the caller.
             std::thread(probe).detach();
         } catch (const std::system_error&) {
-            probe();  // no thread to be had: asked here, as without a bound
+            probe();  // no thread to be had: looked at here, as without a bound
         }
     }
     std::unique_lock lock(answers->mutex);
     answers->answered.wait_for(lock, std::chrono::milliseconds(waitMs), [&] {
         return std::find(answers->state.begin(), answers->state.end(), -1) == answers->state.end();
     });
+    return answers->state;
+}
+
+}  // namespace
+
+QList<bool> fileSystemsThatAnswer(const QStringList& points, int waitMs) {
     QList<bool> result;
-    for (const int state : answers->state)
+    for (const int state : lookWithin(points, waitMs, holdsBlocks))
         result.append(state == 1);
     return result;
+}
+
+std::optional<bool> isFolderWithin(const QString& path, int waitMs) {
+    const int state = lookWithin({path}, waitMs, isFolder).front();
+    return state < 0 ? std::nullopt : std::optional<bool>(state == 1);
 }

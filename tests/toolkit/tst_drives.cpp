@@ -1,4 +1,5 @@
 // Drives: the real file systems, path helpers, the drive list and its link to a folder list.
+#include "DialogFolder.h"
 #include "DriveFolderLink.h"
 #include "DriveList.h"
 #include "Drives.h"
@@ -29,6 +30,7 @@ private slots:
     void systemRootsStartAtSlash();
     void mountTable();
     void shareThatDoesNotAnswerIsLeftOut();
+    void dialogStartsAboveAShareThatDoesNotAnswer();
     void systemRootOf();
     void systemRootOfEnds_data();
     void systemRootOfEnds();
@@ -142,6 +144,22 @@ void TestDrives::shareThatDoesNotAnswerIsLeftOut() {
         QVERIFY2(roots.has_value(), "the drive list waited for the share");
         QCOMPARE(*roots, before);
     }
+}
+
+// The last set went to a share whose server has gone since: the next set's dialog starts in the
+// folder above the share, instead of holding the window while it asks the share.
+void TestDrives::dialogStartsAboveAShareThatDoesNotAnswer() {
+    UnansweredShare share;
+    if (!share.why().isEmpty())
+        QSKIP(qPrintable(share.why()));
+    DialogFolder folder;
+    folder.rememberFolder(share.path() + QStringLiteral("/sets"));
+    auto answer = std::make_shared<std::promise<QString>>();
+    std::future<QString> start = answer->get_future();
+    std::thread([answer, folder] { answer->set_value(folder.start()); }).detach();
+    QVERIFY2(start.wait_for(std::chrono::seconds(10)) == std::future_status::ready,
+             "the dialog's folder waited for the share");
+    QCOMPARE(start.get(), QFileInfo(share.path()).absolutePath());
 }
 
 void TestDrives::systemRootOf() {
