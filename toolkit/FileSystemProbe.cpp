@@ -26,9 +26,9 @@ struct Answers {
     std::vector<int> state;  // -1 waiting, 0 no, 1 yes
 };
 
-// Looks that have not come back, by kind and path.
+// Looks that have not come back, by what they ask and the path.
 std::mutex pendingMutex;
-std::set<std::pair<Look, std::string>> pending;
+std::set<std::pair<std::string, std::string>> pending;
 
 bool holdsBlocks(const std::string& point) {
     struct statvfs st {};
@@ -41,18 +41,19 @@ bool isFolder(const std::string& path) {
 }
 
 // Each path looked at on a thread of its own, all at once; -1 for those that did not answer.
-std::vector<int> lookWithin(const QStringList& paths, int waitMs, Look look) {
+std::vector<int> lookWithin(const QStringList& paths, int waitMs, const char* kind, Look look) {
     auto answers = std::make_shared<Answers>();
     answers->state.assign(std::size_t(paths.size()), -1);
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const std::pair<Look, std::string> key{look, QFile::encodeName(paths[i]).toStdString()};
+        const std::pair<std::string, std::string> key{kind,
+                                                      QFile::encodeName(paths[i]).toStdString()};
         {
             const std::lock_guard lock(pendingMutex);
             if (!pending.insert(key).second)
                 continue;
         }
-        const auto probe = [answers, key, i] {
-            const bool yes = key.first(key.second);
+        const auto probe = [answers, key, look, i] {
+            const bool yes = look(key.second);
             {
                 const std::lock_guard lock(pendingMutex);
                 pending.erase(key);
@@ -79,12 +80,12 @@ std::vector<int> lookWithin(const QStringList& paths, int waitMs, Look look) {
 
 QList<bool> fileSystemsThatAnswer(const QStringList& points, int waitMs) {
     QList<bool> result;
-    for (const int state : lookWithin(points, waitMs, holdsBlocks))
+    for (const int state : lookWithin(points, waitMs, "statvfs", holdsBlocks))
         result.append(state == 1);
     return result;
 }
 
 std::optional<bool> isFolderWithin(const QString& path, int waitMs) {
-    const int state = lookWithin({path}, waitMs, isFolder).front();
+    const int state = lookWithin({path}, waitMs, "stat", isFolder).front();
     return state < 0 ? std::nullopt : std::optional<bool>(state == 1);
 }
