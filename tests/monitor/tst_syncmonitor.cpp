@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 #include "AnswerFileDialog.h"
 #include "ElidedLabel.h"
@@ -72,6 +73,26 @@ protected:
 private:
     qint64 m_left;
 };
+
+// `sets` sets of 20 ms each into the log.
+void addSets(yol::TimingLog& log, int sets) {
+    for (int s = 0; s < sets; ++s) {
+        std::array<yol::FrameInfo, 4> frames{};
+        for (int k = 0; k < 4; ++k)
+            frames[k] = {uint64_t(s + 1), int64_t(s) * 20'000'000 + k * 1000, 0};
+        log.addSet(frames);
+    }
+}
+
+// A log's text that ends with a whole line and has none cut off: the header, then rows of seven.
+bool wholeLines(const QByteArray& text) {
+    if (!text.endsWith('\n'))
+        return false;
+    const QList<QByteArray> lines = text.split('\n').mid(1);
+    return std::all_of(lines.begin(), lines.end(), [](const QByteArray& line) {
+        return line.isEmpty() || line.count(',') == 6;
+    });
+}
 
 // The box of a log that could not be opened or written.
 const RecordedBox LogFailedBox{"ログの書込みに失敗しました｡ (3005)", "エラー",
@@ -477,12 +498,7 @@ void TestSyncMonitor::logOnAPipeWhoseReaderTakesNothing() {
     {
         yol::TimingLog log(std::move(device), [&] { ++failures; });
         // Far more than the pipe holds.
-        for (int s = 0; s < 5000; ++s) {
-            std::array<yol::FrameInfo, 4> frames{};
-            for (int k = 0; k < 4; ++k)
-                frames[k] = {uint64_t(s + 1), int64_t(s) * 20'000'000 + k * 1000, 0};
-            log.addSet(frames);
-        }
+        addSets(log, 5000);
         QTest::qWait(3 * yol::TimingLog::FlushMs);
         ending.start();
     }
@@ -496,9 +512,7 @@ void TestSyncMonitor::logOnAPipeWhoseReaderTakesNothing() {
         taken.append(chunk, n);
     ::close(reader);
     QVERIFY(taken.size() > 4096);
-    QVERIFY(taken.endsWith('\n'));
-    for (const QByteArray& line : taken.split('\n').mid(1))
-        QVERIFY(line.isEmpty() || line.count(',') == 6);
+    QVERIFY(wholeLines(taken));
 }
 
 void TestSyncMonitor::logIntoAFileAnotherWriterHolds_data() {
@@ -556,12 +570,7 @@ void TestSyncMonitor::logKeepsWholeLinesWhenTheDiskFills() {
     std::atomic<int> failures = 0;
     {
         yol::TimingLog log(std::move(file), [&] { ++failures; });
-        for (int s = 0; s < 40; ++s) {
-            std::array<yol::FrameInfo, 4> frames{};
-            for (int k = 0; k < 4; ++k)
-                frames[k] = {uint64_t(s + 1), int64_t(s) * 20'000'000 + k * 1000, 0};
-            log.addSet(frames);
-        }
+        addSets(log, 40);
         QTRY_VERIFY(log.failed());
     }
     QCOMPARE(failures.load(), 1);
@@ -569,9 +578,7 @@ void TestSyncMonitor::logKeepsWholeLinesWhenTheDiskFills() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.size() > 100 && bytes.size() <= 1000);
-    QVERIFY(bytes.endsWith('\n'));
-    for (const QByteArray& line : bytes.split('\n').mid(1))
-        QVERIFY(line.isEmpty() || line.count(',') == 6);
+    QVERIFY(wholeLines(bytes));
 }
 
 QTEST_MAIN(TestSyncMonitor)
