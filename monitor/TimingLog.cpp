@@ -26,7 +26,9 @@ int nonBlockingHandle(QIODevice* device) {
 }  // namespace
 
 TimingLog::TimingLog(std::unique_ptr<QIODevice> device, std::function<void()> failed)
-    : m_device(std::move(device)), m_failedCallback(std::move(failed)) {
+    : m_device(std::move(device)),
+      m_pipeFd(nonBlockingHandle(m_device.get())),
+      m_failedCallback(std::move(failed)) {
     m_pending = m_csv.header();
     m_thread = std::thread([this] {
         run();
@@ -72,8 +74,9 @@ std::unique_ptr<QIODevice> TimingLog::openFile(const QString& path, QString* rea
     }
     // A pipe or a terminal stays non-blocking: its writes poll, so that the log's end need not
     // wait for a reader that takes nothing.
-    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) ||
-        (S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+    if (::fstat(fd, &st) != 0 ||
+        (S_ISREG(st.st_mode) && (::ftruncate(fd, 0) != 0 ||
+                                 ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0))) {
         const QString why = qt_error_string(errno);
         ::close(fd);
         return refused(why);
@@ -151,8 +154,8 @@ bool TimingLog::writeToPipe(int fd, const QByteArray& bytes) {
 }
 
 bool TimingLog::writeAll(const QByteArray& bytes) {
-    if (const int fd = nonBlockingHandle(m_device.get()); fd >= 0)
-        return writeToPipe(fd, bytes);
+    if (m_pipeFd >= 0)
+        return writeToPipe(m_pipeFd, bytes);
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 n = m_device->write(bytes.constData() + done, bytes.size() - done);
@@ -181,7 +184,7 @@ void TimingLog::run() {
         QString why;
         if (!ok) {
             // Taken before the resize, which may fail on its own.
-            why = nonBlockingHandle(m_device.get()) >= 0 ? m_pipeError : m_device->errorString();
+            why = m_pipeFd >= 0 ? m_pipeError : m_device->errorString();
             // A line cut off by the failure would read as a wrong figure: the file ends at the
             // last whole line.
             if (auto* file = qobject_cast<QFileDevice*>(m_device.get()))

@@ -51,6 +51,8 @@ private:
     bool writeToPipe(int fd, const QByteArray& bytes);
 
     std::unique_ptr<QIODevice> m_device;
+    int m_pipeFd =
+        -1;  // the device's descriptor where it is a pipe or a terminal left non-blocking
     std::function<void()> m_failedCallback;
     TimingCsv m_csv;
     int64_t m_sets = 0;

@@ -14,7 +14,7 @@ QByteArray unescaped(const QByteArray& field) {
             const QByteArray digits = field.mid(i + 1, 3);
             bool ok = false;
             const int value = digits.toInt(&ok, 8);
-            if (ok && digits.size() == 3 && value < 256) {
+            if (ok && value < 256) {
                 out.append(char(value));
                 i += 3;
                 continue;
