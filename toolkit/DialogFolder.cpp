@@ -2,6 +2,7 @@
 #include "DialogFolder.h"
 
 #include "FileSystemProbe.h"
+#include "Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,21 +15,14 @@ constexpr int AnswerWaitMs = 500;
 // A dialog given a folder that is not there opens in its parent with the missing folder's name
 // typed in as the answer, which a hasty click would save under. One that does not answer (a share
 // whose server went away since the last save) would hold the window: the dialog starts above it.
-QString nearestExistingFolder(const QString& folder) {
-    QString path = QFileInfo(folder).absoluteFilePath();
-    while (!isFolderWithin(path, AnswerWaitMs).value_or(false)) {
-        const QString parent = QFileInfo(path).absolutePath();
-        if (parent == path)
-            return QDir::rootPath();
-        path = parent;
-    }
-    return path;
+bool isAnsweringFolder(const QString& path) {
+    return isFolderWithin(path, AnswerWaitMs).value_or(false);
 }
 
 }  // namespace
 
 QString DialogFolder::start() const {
-    return nearestExistingFolder(m_last.isEmpty() ? QDir::homePath() : m_last);
+    return nearestFolderWhere(m_last.isEmpty() ? QDir::homePath() : m_last, isAnsweringFolder);
 }
 
 void DialogFolder::rememberFileOf(const QString& file) {

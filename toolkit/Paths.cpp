@@ -18,20 +18,25 @@ QString joinPath(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-QString nearestExistingFolder(const QString& path) {
+QString nearestFolderWhere(const QString& path,
+                           const std::function<bool(const QString&)>& isThere) {
     const QString root = QStringLiteral("/");
     // A relative path is resolved against the current folder, which is empty once that folder has
     // been removed; what is left then is no place to start from.
     QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (!QDir::isAbsolutePath(existing))
         return root;
-    while (existing != root && !QFileInfo::exists(existing)) {
+    while (existing != root && !isThere(existing)) {
         const QString parent = QFileInfo(existing).absolutePath();
         if (parent.size() >= existing.size())
             return root;
         existing = parent;
     }
     return existing;
+}
+
+QString nearestExistingFolder(const QString& path) {
+    return nearestFolderWhere(path, [](const QString& p) { return QFileInfo::exists(p); });
 }
 
 int folderListError(const QString& folder) {
