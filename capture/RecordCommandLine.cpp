@@ -1,6 +1,7 @@
 // The command line; see RecordCommandLine.h.
 #include "RecordCommandLine.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -80,7 +81,7 @@ int record(const RecordArguments& args, const CommandLineIo& io, Clock& clock) {
     SetRecorder recorder(std::move(options));
     if (const QString failure = recorder.start(args.folder); !failure.isEmpty())
         return fail(io, failure, err::FileWriteFailed);
-    RecordProgress progress(io.err, io.errIsTerminal, args.sets, clock);
+    RecordProgress progress(io.err, io.errIsTerminal, args.sets, clock, io.errColumns);
     int stoppedBy = 0;
     for (int64_t set = 1; set <= args.sets; ++set) {
         if ((stoppedBy = signalNow()) != 0)
@@ -209,6 +210,10 @@ int commandLineMain(int argc, char** argv, const QString& version) {
     QCoreApplication app(argc, argv);
     CommandLineIo io;
     io.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    io.errColumns = [] {
+        winsize size{};
+        return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? int(size.ws_col) : 0;
+    };
     catchStopSignals();
     io.stopSignal = stopSignal;
     // The files are what it makes: the progress lines of a reader gone (`| head`) go nowhere.

@@ -36,6 +36,8 @@ struct CommandLineIo {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
+    // The terminal's width in columns, or 0; asked at each redraw of the progress bar.
+    int (*errColumns)() = nullptr;
     // The signal that asks the recording to stop, or 0; asked before each set.
     int (*stopSignal)() = nullptr;
 };

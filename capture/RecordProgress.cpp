@@ -7,14 +7,18 @@
 namespace yol {
 namespace {
 constexpr int BarWidth = 30;
+constexpr int NarrowestBar = 5;
+constexpr int UnknownColumns = 80;
 constexpr double RedrawMs = 100;
 }  // namespace
 
-RecordProgress::RecordProgress(std::FILE* out, bool terminal, int64_t total, Clock& clock)
+RecordProgress::RecordProgress(std::FILE* out, bool terminal, int64_t total, Clock& clock,
+                               int (*columns)())
     : m_out(out),
       m_terminal(terminal),
       m_total(std::max<int64_t>(total, 1)),
       m_clock(clock),
+      m_columns(columns),
       m_startMs(clock.nowMs()) {}
 
 QByteArray RecordProgress::rateText(int64_t done) const {
@@ -23,15 +27,32 @@ QByteArray RecordProgress::rateText(int64_t done) const {
     return QByteArray::number(ms > 0 ? done * 1000.0 / ms : 0.0, 'f', 1);
 }
 
+QByteArray RecordProgress::barLine(int64_t done, int room) const {
+    const QByteArray doneText = QByteArray::number(qlonglong(done));
+    const QByteArray totalText = QByteArray::number(qlonglong(m_total));
+    const QByteArray rate = rateText(done);
+    const QByteArray figures = doneText + '/' + totalText + " sets " + rate + " sets/s";
+    // The bar keeps its width while the figures grow: room for the total done, and a rate of
+    // up to six characters.
+    const qsizetype widest = figures.size() + totalText.size() - doneText.size() +
+                             std::max<qsizetype>(0, 6 - rate.size());
+    const int width = std::min<int>(BarWidth, room - int(widest) - 3);
+    if (width < NarrowestBar)
+        return figures.left(room);
+    const int filled = int(width * done / m_total);
+    return '[' + QByteArray(filled, '#') + QByteArray(width - filled, '.') + "] " + figures;
+}
+
 void RecordProgress::drawBar(int64_t done) {
-    const int filled = int(BarWidth * done / m_total);
-    const QByteArray bar = QByteArray(filled, '#') + QByteArray(BarWidth - filled, '.');
-    const QByteArray line = '[' + bar + "] " + QByteArray::number(qlonglong(done)) + '/' +
-                            QByteArray::number(qlonglong(m_total)) + " sets " + rateText(done) +
-                            " sets/s";
+    const int reported = m_columns != nullptr ? m_columns() : 0;
+    // A line that reaches the last column wraps, and "\r" then goes back to its wrapped part
+    // only: each redraw would add a line to a narrow terminal.
+    const int room = std::max(1, (reported > 0 ? reported : UnknownColumns) - 1);
+    const QByteArray line = barLine(done, room);
     // Blanks over the end of a longer line before it (a rate of 100.2 followed by 99.8).
     m_barLength = std::max(m_barLength, line.size());
-    std::fprintf(m_out, "\r%s", line.leftJustified(m_barLength).constData());
+    std::fprintf(m_out, "\r%s",
+                 line.leftJustified(std::min<qsizetype>(m_barLength, room)).constData());
     std::fflush(m_out);
     m_drawnMs = m_clock.nowMs();
 }

@@ -1,5 +1,6 @@
 // The command line's progress keeps its decimal point in a locale that writes a comma, since
-// scripts read the lines, and its bar on a terminal leaves nothing of an earlier one.
+// scripts read the lines, and its bar on a terminal leaves nothing of an earlier one and never
+// reaches the terminal's last column, where the line would wrap.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +24,11 @@ QByteArray commaLocale(const QTemporaryDir& dir) {
     return "de_DE.UTF-8";
 }
 
+int terminalColumns = 0;
+int columnsNow() {
+    return terminalColumns;
+}
+
 }  // namespace
 
 class TestRecordProgress : public QObject {
@@ -31,6 +37,9 @@ private slots:
     void decimalPointInAnyLocale_data();
     void decimalPointInAnyLocale();
     void barCoversALongerOneBefore();
+    void barFitsTheTerminal_data();
+    void barFitsTheTerminal();
+    void barNarrowsWithTheTerminal();
 };
 
 void TestRecordProgress::decimalPointInAnyLocale_data() {
@@ -80,6 +89,53 @@ void TestRecordProgress::barCoversALongerOneBefore() {
     QCOMPARE(bars.size(), 3);
     QCOMPARE(bars[1], QByteArray("[###############...............] 500/1000 sets 100.5 sets/s"));
     QCOMPARE(bars[2], QByteArray("[###############...............] 501/1000 sets 98.2 sets/s "));
+}
+
+void TestRecordProgress::barFitsTheTerminal_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QByteArray>("bar");
+    QTest::newRow("unknown: 80")
+        << 0 << QByteArray("[###############...............] 500/1000 sets 100.0 sets/s");
+    QTest::newRow("wide") << 200
+                          << QByteArray(
+                                 "[###############...............] 500/1000 sets 100.0 sets/s");
+    QTest::newRow("narrower bar") << 40 << QByteArray("[####....] 500/1000 sets 100.0 sets/s");
+    QTest::newRow("no bar") << 30 << QByteArray("500/1000 sets 100.0 sets/s");
+    QTest::newRow("cut") << 20 << QByteArray("500/1000 sets 100.0");
+    QTest::newRow("one column") << 1 << QByteArray("5");
+}
+
+void TestRecordProgress::barFitsTheTerminal() {
+    QFETCH(int, columns);
+    QFETCH(QByteArray, bar);
+    terminalColumns = columns;
+    std::FILE* out = std::tmpfile();
+    QVERIFY(out);
+    ManualClock clock;
+    yol::RecordProgress progress(out, true, 1000, clock, columnsNow);
+    clock.advance(5000);
+    progress.update(500);
+
+    QCOMPARE(readAndClose(out), '\r' + bar);
+}
+
+// A window made narrower during a recording: the blanks over the longer bar before stop short
+// of the new last column.
+void TestRecordProgress::barNarrowsWithTheTerminal() {
+    std::FILE* out = std::tmpfile();
+    QVERIFY(out);
+    ManualClock clock;
+    yol::RecordProgress progress(out, true, 1000, clock, columnsNow);
+    terminalColumns = 80;
+    clock.advance(5000);
+    progress.update(500);
+    terminalColumns = 30;
+    clock.advance(1000);
+    progress.update(501);
+    const QList<QByteArray> bars = readAndClose(out).split('\r');
+
+    QCOMPARE(bars.size(), 3);
+    QCOMPARE(bars[2], QByteArray("501/1000 sets 83.5 sets/s    "));
 }
 
 QTEST_GUILESS_MAIN(TestRecordProgress)
