@@ -1,7 +1,7 @@
 // The names of a recording's files; see SetFileNames.h.
 #include "SetFileNames.h"
 
-#include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -17,11 +17,11 @@ QString recordedFileName(int64_t set, int channel, PageFormat format) {
 int64_t highestRecordedSet(const QString& folder) {
     static const QRegularExpression name(QStringLiteral("^([0-9]{6,18})_ch[1-4]\\.(bmp|png)$"));
     int64_t highest = 0;
-    const QStringList files =
-        QDir(folder).entryList({QStringLiteral("*_ch?.bmp"), QStringLiteral("*_ch?.png")},
-                               QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& file : files) {
-        const QRegularExpressionMatch m = name.match(file);
+    // One name at a time: a day's recording leaves millions of files, whose sorted list would
+    // take seconds and a gigabyte.
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (files.hasNext()) {
+        const QRegularExpressionMatch m = name.match(files.nextFileInfo().fileName());
         if (m.hasMatch())
             highest = std::max<int64_t>(highest, m.captured(1).toLongLong());
     }
