@@ -3,6 +3,8 @@
 
 #include <QFileDialog>
 
+#include "UnwatchedFileDialog.h"
+
 namespace {
 const QString BmpFilter = QStringLiteral("BMP (*.bmp)");
 const QString PngFilter = QStringLiteral("PNG (*.png)");
@@ -23,6 +25,7 @@ std::optional<SetBaseChoice> QtSetRecordingDialogs::askSetBase(QWidget* parent) 
     dialog.setNameFilters({BmpFilter, PngFilter});
     // The name is a base the four files add to; no file of that very name is replaced.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    stopWatchingFolders(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();
@@ -33,8 +36,8 @@ std::optional<SetBaseChoice> QtSetRecordingDialogs::askSetBase(QWidget* parent) 
 }
 
 QString QtSetRecordingDialogs::askRecordingFolder(QWidget* parent) {
-    const QString folder = QFileDialog::getExistingDirectory(
-        parent, QStringLiteral("記録するフォルダ"), m_folder.start());
+    const QString folder =
+        askExistingFolder(parent, QStringLiteral("記録するフォルダ"), m_folder.start());
     if (!folder.isEmpty())
         m_folder.rememberFolder(folder);
     return folder;

@@ -3,6 +3,8 @@
 
 #include <QFileDialog>
 
+#include "UnwatchedFileDialog.h"
+
 namespace yol {
 
 QString QtLogFileDialog::askLogFile(QWidget* parent) {
@@ -10,6 +12,7 @@ QString QtLogFileDialog::askLogFile(QWidget* parent) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    stopWatchingFolders(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "AnswerFileDialog.h"
+#include "LogFileDialog.h"
 #include "SetRecordingDialogs.h"
 #include "ToolkitTexts.h"
 
@@ -30,6 +31,8 @@ private slots:
     void dialogsStartInAFolderThatIsThere();
     void dialogsInJapanese();
     void fileTypesInJapanese();
+    void dialogsListTheirFolderOnce_data();
+    void dialogsListTheirFolderOnce();
 };
 
 void TestSetDialogs::baseOfAnAnswer_data() {
@@ -226,6 +229,56 @@ void TestSetDialogs::fileTypesInJapanese() {
 
     QTRY_COMPARE(model->data(sets).toString(), QStringLiteral("フォルダ"));
     QCOMPARE(model->data(model->index(QDir::rootPath(), 2)).toString(), QStringLiteral("ドライブ"));
+}
+
+void TestSetDialogs::dialogsListTheirFolderOnce_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("この組を保存") << "set";
+    QTest::newRow("記録開始") << "recording";
+    QTest::newRow("ログ開始") << "log";
+}
+
+// A recording writes into the folder a dialog shows many times a second; Qt's dialog, watching
+// it, would list the whole folder again at each file, on the window's thread, which then has no
+// time left for free-run. The dialogs show their folder as it was when they opened.
+void TestSetDialogs::dialogsListTheirFolderOnce() {
+    QFETCH(QString, dialog);
+    QTemporaryDir dir;
+    const QString top = QFileInfo(dir.path()).absoluteFilePath();
+    QVERIFY(QDir(top).mkdir("run1"));
+    QtSetRecordingDialogs setDialogs;
+    yol::QtLogFileDialog logDialog;
+    const auto ask = [&] {
+        if (dialog == "set")
+            setDialogs.askSetBase(nullptr);
+        else if (dialog == "recording")
+            setDialogs.askRecordingFolder(nullptr);
+        else
+            logDialog.askLogFile(nullptr);
+    };
+    answerFileDialog([&](QFileDialog& d) {
+        d.selectFile(dialog == "recording" ? top : QDir(top).filePath("shot"));
+        static_cast<QDialog&>(d).accept();
+    });
+    ask();
+    int listed = -1;
+    int later = -1;
+    // No test macro in here: one that returns would leave the dialog open and the test hanging.
+    answerFileDialog([&](QFileDialog& d) {
+        auto* model = d.findChild<QFileSystemModel*>();
+        const QModelIndex folder = model->index(top);
+        (void)QTest::qWaitFor([&] { return model->rowCount(folder) == 1; }, 5000);
+        listed = model->rowCount(folder);
+        QDir(top).mkdir("run2");
+        QTest::qWait(1000);
+        later = model->rowCount(folder);
+        d.reject();
+    });
+
+    ask();
+
+    QCOMPARE(listed, 1);
+    QCOMPARE(later, 1);
 }
 
 QTEST_MAIN(TestSetDialogs)
