@@ -55,6 +55,20 @@ int stopped(const CommandLineIo& io, int signal, int64_t recorded, int64_t total
     return 128 + signal;
 }
 
+// A link on the way to `path` whose folder is not there, such as one onto a disk that is not
+// mounted; empty when there is none.
+std::filesystem::path linkToNothingOn(std::filesystem::path path) {
+    for (; !path.empty(); path = path.parent_path()) {
+        std::error_code error;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) &&
+            !std::filesystem::exists(path, error))
+            return path;
+        if (path == path.parent_path())
+            break;
+    }
+    return {};
+}
+
 // The folder with any parents it lacks; empty when it is there, else why it cannot be.
 QString makeFolder(const QString& folder) {
     std::error_code error;
@@ -62,6 +76,16 @@ QString makeFolder(const QString& folder) {
     std::filesystem::create_directories(path, error);
     if (!error)
         return {};
+    // The system's "File exists" would say the opposite of what is wrong.
+    if (const std::filesystem::path link = linkToNothingOn(path); !link.empty()) {
+        std::error_code unread;
+        const QString target =
+            QFile::decodeName(std::filesystem::read_symlink(link, unread).c_str());
+        return QStringLiteral(
+                   "%1: the folder cannot be made: %2 is a link to %3, which is not "
+                   "there")
+            .arg(folder, QFile::decodeName(link.c_str()), target);
+    }
     return QStringLiteral("%1: the folder cannot be made: %2")
         .arg(folder, QString::fromLocal8Bit(error.message()));
 }

@@ -69,6 +69,8 @@ private slots:
     void failures();
     void folderCannotBeMade_data();
     void folderCannotBeMade();
+    void folderBehindALinkToNothing_data();
+    void folderBehindALinkToNothing();
     void programWithoutDisplay();
     void stopSignals_data();
     void stopSignals();
@@ -243,6 +245,31 @@ void TestRecordCommandLine::folderCannotBeMade() {
     QCOMPARE(run.err, QStringLiteral("yolsample: %1: the folder cannot be made: Not a directory "
                                      "(3005)\n")
                           .arg(path));
+}
+
+void TestRecordCommandLine::folderBehindALinkToNothing_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("the link") << "rec";
+    QTest::newRow("below the link") << "rec/run1";
+}
+
+// A link onto a disk that is not mounted: the system would say "File exists".
+void TestRecordCommandLine::folderBehindALinkToNothing() {
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    const QString link = dir.filePath("rec");
+    const QString gone = dir.filePath("usb/rec");
+    QVERIFY(QFile::link(gone, link));
+    const QString path = dir.filePath(folder);
+
+    const Run run =
+        runHere({"--record", path, "--settings", writeTextFile(dir, "rig.ini", rampRig())});
+
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("yolsample: %1: the folder cannot be made: %2 is a link to "
+                                     "%3, which is not there (3005)\n")
+                          .arg(path, link, gone));
+    QVERIFY(!QFileInfo::exists(gone));
 }
 
 // The program itself: no display, no platform named, and the CMake project's version.
