@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "SetFileNames.h"
 #include "WholeFileWriter.h"
@@ -36,7 +37,9 @@ QString SetRecorder::start(const QString& folder) {
             m_timingFile.open(QDir(folder).filePath(timingFileName()), m_csv.header());
         !failure.isEmpty())
         return failure;
-    m_firstSet = m_nextSet = highestRecordedSet(folder) + 1;
+    // Past the timing file's sets too: sets dropped at a recording's end, or whose pages were
+    // removed, have lines there that a reused number would contradict.
+    m_firstSet = m_nextSet = std::max(highestRecordedSet(folder), m_timingFile.lastSet()) + 1;
     m_queue = std::make_unique<RecordingQueue>(m_options.limits);
     m_recording = true;
     std::promise<void> written;

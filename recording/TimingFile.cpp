@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,6 +49,26 @@ char lastByte(int fd, int64_t size) {
     return ::pread(fd, &last, 1, size - 1) == 1 ? last : '\0';
 }
 
+// The set number that begins the last LF-ended line of the file's `size` bytes; 0 where that line
+// is the header or not a set's. A line cut off after it (a power loss) does not count.
+int64_t lastSetOf(int fd, int64_t size) {
+    constexpr int64_t Tail = 4096;
+    const int64_t from = std::max<int64_t>(0, size - Tail);
+    QByteArray tail(size - from, '\0');
+    if (::pread(fd, tail.data(), std::size_t(tail.size()), from) != tail.size())
+        return 0;
+    const qsizetype end = tail.lastIndexOf('\n');
+    const qsizetype before = end > 0 ? tail.lastIndexOf('\n', end - 1) : -1;
+    // A line that begins before the tail read is no set's line.
+    if (end < 0 || (before < 0 && from > 0))
+        return 0;
+    const QByteArray line = tail.mid(before + 1, end - before - 1);
+    const qsizetype comma = line.indexOf(',');
+    bool number = false;
+    const int64_t set = comma > 0 ? line.left(comma).toLongLong(&number) : 0;
+    return number && set > 0 ? set : 0;
+}
+
 }  // namespace
 
 TimingFile::~TimingFile() {
@@ -85,6 +106,7 @@ QString TimingFile::open(const QString& path, const QByteArray& header) {
     m_fd = fd;
     m_size = st.st_size;
     m_reservedTo = m_size;
+    m_lastSet = m_size > 0 ? lastSetOf(fd, m_size) : 0;
     // A file whose last line has no end (an editor's save, a run cut off by a power loss) would
     // run that line and the next set's first into one.
     const QByteArray start = m_size == 0                    ? header

@@ -25,6 +25,8 @@ public:
     // Gives back the room kept ahead and closes.
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // The set number on the last whole line the file held when opened, 0 for none.
+    int64_t lastSet() const { return m_lastSet; }
 
 private:
     void keepRoomAhead(int64_t bytes);
@@ -33,6 +35,7 @@ private:
     int m_fd = -1;
     int64_t m_size = 0;
     int64_t m_reservedTo = 0;
+    int64_t m_lastSet = 0;
 };
 
 }  // namespace yol

@@ -51,6 +51,8 @@ class TestSetRecorder : public QObject {
 private slots:
     void hundredSets();
     void continuesAFoldersNumbering();
+    void continuesPastTheTimingFilesSets_data();
+    void continuesPastTheTimingFilesSets();
     void failingWrite_data();
     void failingWrite();
     void fullQueueDrops_data();
@@ -104,6 +106,49 @@ void TestSetRecorder::continuesAFoldersNumbering() {
     QCOMPARE(recorded.rows[12].set, 4);
     QCOMPARE(recorded.rows[12].frameId, 11u);
     QCOMPARE(pixelOf(dir.filePath("000004_ch1.bmp")), 4);
+}
+
+void TestSetRecorder::continuesPastTheTimingFilesSets_data() {
+    QTest::addColumn<int>("sets");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QByteArray>("cutOffLine");
+    QTest::newRow("pages as recorded") << 3 << "none" << QByteArray();
+    QTest::newRow("the last set's pages removed") << 3 << "last" << QByteArray();
+    QTest::newRow("every page removed") << 3 << "all" << QByteArray();
+    QTest::newRow("a line cut off after the last") << 3 << "last" << QByteArray("9");
+    QTest::newRow("a file longer than its tail that is read") << 60 << "last" << QByteArray();
+}
+
+// Set numbers the timing file already has lines for, whose pages are gone (removed, or a set that
+// the full queue dropped at the end), are not given again: their lines would name other pages.
+void TestSetRecorder::continuesPastTheTimingFilesSets() {
+    QFETCH(int, sets);
+    QFETCH(QString, removed);
+    QFETCH(QByteArray, cutOffLine);
+    QTemporaryDir dir;
+    {
+        yol::SetRecorder recorder({});
+        QCOMPARE(recorder.start(dir.path()), QString());
+        for (int n = 1; n <= sets; ++n)
+            QVERIFY(recorder.recordWaiting(handMadeSet(n)));
+        recorder.finish();
+    }
+    const int firstRemoved = removed == "all" ? 1 : removed == "last" ? sets : sets + 1;
+    for (int n = firstRemoved; n <= sets; ++n)
+        for (int k = 1; k <= 4; ++k)
+            QVERIFY(QFile::remove(dir.filePath(
+                QStringLiteral("%1_ch%2.bmp").arg(n, 6, 10, QLatin1Char('0')).arg(k))));
+    if (!cutOffLine.isEmpty()) {
+        QFile timing(dir.filePath("timing.csv"));
+        QVERIFY(timing.open(QIODevice::Append));
+        timing.write(cutOffLine);
+    }
+
+    yol::SetRecorder recorder({});
+    QCOMPARE(recorder.start(dir.path()), QString());
+    recorder.finish();
+
+    QCOMPARE(recorder.firstSet(), sets + 1);
 }
 
 void TestSetRecorder::failingWrite_data() {
