@@ -80,8 +80,14 @@ QString TimingFile::open(const QString& path, const QByteArray& header) {
     m_name = QFileInfo(path).fileName();
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return why(m_name, errno);
+    if (fd < 0) {
+        const int error = errno;
+        // No timing.csv yet: what the user cannot write into is the folder, and "timing.csv:
+        // Permission denied" would send them looking for a file that is not there.
+        const bool folderRefuses = error == EACCES || error == EPERM || error == EROFS;
+        return why(folderRefuses && !QFileInfo::exists(path) ? QFileInfo(path).path() : m_name,
+                   error);
+    }
     // Two recordings into one folder would number the same sets, and each one's close would cut
     // off the other's lines. A file system without locks records unguarded, as before.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {

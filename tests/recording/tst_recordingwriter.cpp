@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "AsNobody.h"
 #include "BmpRows.h"
 #include "SetFileNames.h"
 #include "TestFiles.h"
@@ -73,6 +74,8 @@ private slots:
     void timingFileFoundInTheFolder();
     void timingFileOfARecordingUnderWayIsRefused();
     void timingFileThatIsNoFileIsRefused();
+    void timingFileThatCannotBeWritten_data();
+    void timingFileThatCannotBeWritten();
 };
 
 void TestRecordingWriter::bmpAsTheImageWriterWritesIt_data() {
@@ -304,6 +307,39 @@ void TestRecordingWriter::timingFileThatIsNoFileIsRefused() {
 
     QCOMPARE(file.open(path, "h1,h2\n"), QString("timing.csv: not a file"));
     QVERIFY(!file.isOpen());
+}
+
+void TestRecordingWriter::timingFileThatCannotBeWritten_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("a folder the user cannot write into") << false;
+    QTest::newRow("another user's timing.csv") << true;
+}
+
+// The reason names what the user cannot write: the folder where there is no timing.csv yet.
+void TestRecordingWriter::timingFileThatCannotBeWritten() {
+    QFETCH(bool, fileThere);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7755)));
+    const QString folder = dir.filePath("rec");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = QDir(folder).filePath("timing.csv");
+    if (fileThere)
+        writeTextFile(dir, "rec/timing.csv", "h1,h2\n");
+    else
+        QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x5555)));
+    yol::TimingFile file;
+
+    const bool root = ::geteuid() == 0;
+    if (root && !leaveRoot()) {
+        backToRoot();
+        QSKIP("root here has no ordinary user to record as");
+    }
+    const QString failure = file.open(path, "h1,h2\n");
+    if (root)
+        backToRoot();
+
+    QCOMPARE(failure, QStringLiteral("%1: Permission denied")
+                          .arg(fileThere ? QStringLiteral("timing.csv") : folder));
 }
 
 QTEST_GUILESS_MAIN(TestRecordingWriter)

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "AsNobody.h"
 #include "ErrorCodes.h"
 #include "SetSaving.h"
 #include "YolError.h"
@@ -68,19 +69,6 @@ yol::SetSaveSteps failingThird(const QString& step, bool links) {
         };
     }
     return steps;
-}
-
-// Root, whom no file's permissions stop, runs a step as nobody: the saved user id keeps the way
-// back. False where that user does not exist (a user namespace that maps root alone).
-constexpr uid_t Nobody = 65534;
-
-bool leaveRoot() {
-    return ::setresgid(Nobody, Nobody, 0) == 0 && ::setresuid(Nobody, Nobody, 0) == 0;
-}
-
-void backToRoot() {
-    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0)
-        qFatal("cannot become root again");
 }
 
 }  // namespace
