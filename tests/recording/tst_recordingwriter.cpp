@@ -312,7 +312,7 @@ void TestRecordingWriter::timingFileThatIsNoFileIsRefused() {
 void TestRecordingWriter::timingFileThatCannotBeWritten_data() {
     QTest::addColumn<bool>("fileThere");
     QTest::newRow("a folder the user cannot write into") << false;
-    QTest::newRow("another user's timing.csv") << true;
+    QTest::newRow("a timing.csv the user cannot write") << true;
 }
 
 // The reason names what the user cannot write: the folder where there is no timing.csv yet.
@@ -323,8 +323,10 @@ void TestRecordingWriter::timingFileThatCannotBeWritten() {
     const QString folder = dir.filePath("rec");
     QVERIFY(QDir().mkdir(folder));
     const QString path = QDir(folder).filePath("timing.csv");
+    // Read-only even to its owner: an ordinary user runs the suite as itself.
     if (fileThere)
-        writeTextFile(dir, "rec/timing.csv", "h1,h2\n");
+        QVERIFY(QFile::setPermissions(writeTextFile(dir, "rec/timing.csv", "h1,h2\n"),
+                                      QFile::Permissions(0x4444)));
     else
         QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x5555)));
     yol::TimingFile file;
