@@ -77,6 +77,7 @@ TimingFile::~TimingFile() {
 
 QString TimingFile::open(const QString& path, const QByteArray& header) {
     close();
+    m_lastSet = 0;
     m_name = QFileInfo(path).fileName();
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
@@ -112,7 +113,8 @@ QString TimingFile::open(const QString& path, const QByteArray& header) {
     m_fd = fd;
     m_size = st.st_size;
     m_reservedTo = m_size;
-    m_lastSet = m_size > 0 ? lastSetOf(fd, m_size) : 0;
+    if (m_size > 0)
+        m_lastSet = lastSetOf(fd, m_size);
     // A file whose last line has no end (an editor's save, a run cut off by a power loss) would
     // run that line and the next set's first into one.
     const QByteArray start = m_size == 0                    ? header
