@@ -66,7 +66,9 @@ int64_t lastSetOf(int fd, int64_t size) {
     const qsizetype comma = line.indexOf(',');
     bool number = false;
     const int64_t set = comma > 0 ? line.left(comma).toLongLong(&number) : 0;
-    return number && set > 0 ? set : 0;
+    // A number longer than a page's name takes is no set's (and one more would overflow).
+    constexpr int64_t LargestSet = 999'999'999'999'999'999;
+    return number && set > 0 && set <= LargestSet ? set : 0;
 }
 
 }  // namespace

@@ -111,12 +111,15 @@ void TestSetRecorder::continuesAFoldersNumbering() {
 void TestSetRecorder::continuesPastTheTimingFilesSets_data() {
     QTest::addColumn<int>("sets");
     QTest::addColumn<QString>("removed");
-    QTest::addColumn<QByteArray>("cutOffLine");
+    QTest::addColumn<QByteArray>("appended");
     QTest::newRow("pages as recorded") << 3 << "none" << QByteArray();
     QTest::newRow("the last set's pages removed") << 3 << "last" << QByteArray();
     QTest::newRow("every page removed") << 3 << "all" << QByteArray();
     QTest::newRow("a line cut off after the last") << 3 << "last" << QByteArray("9");
     QTest::newRow("a file longer than its tail that is read") << 60 << "last" << QByteArray();
+    // A hand-edited number past any name's: one more would overflow.
+    QTest::newRow("a line with no set's number")
+        << 3 << "none" << QByteArray("9223372036854775807,1,1,0.000,0.000,0.000,0,\n");
 }
 
 // Set numbers the timing file already has lines for, whose pages are gone (removed, or a set that
@@ -124,7 +127,7 @@ void TestSetRecorder::continuesPastTheTimingFilesSets_data() {
 void TestSetRecorder::continuesPastTheTimingFilesSets() {
     QFETCH(int, sets);
     QFETCH(QString, removed);
-    QFETCH(QByteArray, cutOffLine);
+    QFETCH(QByteArray, appended);
     QTemporaryDir dir;
     {
         yol::SetRecorder recorder({});
@@ -138,10 +141,10 @@ void TestSetRecorder::continuesPastTheTimingFilesSets() {
         for (int k = 1; k <= 4; ++k)
             QVERIFY(QFile::remove(dir.filePath(
                 QStringLiteral("%1_ch%2.bmp").arg(n, 6, 10, QLatin1Char('0')).arg(k))));
-    if (!cutOffLine.isEmpty()) {
+    if (!appended.isEmpty()) {
         QFile timing(dir.filePath("timing.csv"));
         QVERIFY(timing.open(QIODevice::Append));
-        timing.write(cutOffLine);
+        timing.write(appended);
     }
 
     yol::SetRecorder recorder({});
