@@ -44,23 +44,25 @@ void truncateTo(int fd, int64_t size) {
         return;
 }
 
-char lastByte(int fd, int64_t size) {
-    char last = '\0';
-    return ::pread(fd, &last, 1, size - 1) == 1 ? last : '\0';
-}
-
-// The set number that begins the last LF-ended line of the file's `size` bytes; 0 where that line
-// is the header or not a set's. A line cut off after it (a power loss) does not count.
-int64_t lastSetOf(int fd, int64_t size) {
+// The last bytes of the file's `size`, as many as a few lines take; empty where they cannot be
+// read.
+QByteArray tailOf(int fd, int64_t size) {
     constexpr int64_t Tail = 4096;
     const int64_t from = std::max<int64_t>(0, size - Tail);
     QByteArray tail(size - from, '\0');
     if (::pread(fd, tail.data(), std::size_t(tail.size()), from) != tail.size())
-        return 0;
+        return {};
+    return tail;
+}
+
+// The set number that begins the last LF-ended line of `tail`, the end of a file (`whole` when it
+// is all of it); 0 where that line is the header or not a set's. A line cut off after it (a power
+// loss) does not count.
+int64_t lastSetIn(const QByteArray& tail, bool whole) {
     const qsizetype end = tail.lastIndexOf('\n');
     const qsizetype before = end > 0 ? tail.lastIndexOf('\n', end - 1) : -1;
     // A line that begins before the tail read is no set's line.
-    if (end < 0 || (before < 0 && from > 0))
+    if (end < 0 || (before < 0 && !whole))
         return 0;
     const QByteArray line = tail.mid(before + 1, end - before - 1);
     const qsizetype comma = line.indexOf(',');
@@ -115,13 +117,13 @@ QString TimingFile::open(const QString& path, const QByteArray& header) {
     m_fd = fd;
     m_size = st.st_size;
     m_reservedTo = m_size;
-    if (m_size > 0)
-        m_lastSet = lastSetOf(fd, m_size);
+    const QByteArray tail = tailOf(fd, m_size);
+    m_lastSet = lastSetIn(tail, tail.size() == m_size);
     // A file whose last line has no end (an editor's save, a run cut off by a power loss) would
     // run that line and the next set's first into one.
-    const QByteArray start = m_size == 0                    ? header
-                             : lastByte(fd, m_size) != '\n' ? QByteArray("\n")
-                                                            : QByteArray();
+    const QByteArray start = m_size == 0            ? header
+                             : !tail.endsWith('\n') ? QByteArray("\n")
+                                                    : QByteArray();
     if (!start.isEmpty()) {
         if (const QString failure = append(start); !failure.isEmpty()) {
             close();
