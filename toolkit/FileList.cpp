@@ -2,6 +2,7 @@
 #include "FileList.h"
 
 #include <QDir>
+#include <QKeyEvent>
 
 namespace {
 
@@ -57,8 +58,19 @@ void FileList::refresh() {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
+    // Focus gives the first file the focus frame but no selection; an arrow would move past it
+    // (and select nothing in a list of one), so the first arrow selects the file it is on.
+    QListWidgetItem* focused = currentItem();
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focused != nullptr &&
+        selectedItems().isEmpty()) {
+        focused->setSelected(true);
+        emit fileClicked(focused->text());
+        event->accept();
+        return;
+    }
     // Moving the selection with the keys counts as clicking the newly selected file.
-    const QListWidgetItem* before = currentItem();
+    const QListWidgetItem* before = focused;
     QListWidget::keyPressEvent(event);
     const QListWidgetItem* after = currentItem();
     if (after != nullptr && after != before && after->isSelected()) {

@@ -18,6 +18,8 @@ private slots:
     void newFolderClearsSelection();
     void clickSelectsAndSignals();
     void keysSelectAndSignal();
+    void firstArrowSelectsTheFocusedFile_data();
+    void firstArrowSelectsTheFocusedFile();
 
 private:
     void showList();
@@ -105,6 +107,39 @@ void TestFileList::keysSelectAndSignal() {
     QCOMPARE(m_list->selectedFile(), QStringLiteral("b.ini"));
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("b.ini"));
+}
+
+void TestFileList::firstArrowSelectsTheFocusedFile_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("down") << int(Qt::Key_Down) << "*.*"
+                          << "A.INI";
+    QTest::newRow("up") << int(Qt::Key_Up) << "*.*"
+                        << "A.INI";
+    QTest::newRow("down, the only file") << int(Qt::Key_Down) << "*.bmp"
+                                         << "c.bmp";
+    QTest::newRow("end still moves") << int(Qt::Key_End) << "*.*"
+                                     << "README";
+}
+
+// Tabbing into the list puts the focus frame on the first file without selecting it; the first
+// arrow press selects that file, rather than the one after it or, for a single file, nothing.
+void TestFileList::firstArrowSelectsTheFocusedFile() {
+    QFETCH(int, key);
+    QFETCH(QString, pattern);
+    QFETCH(QString, selected);
+    m_list->setPattern(pattern);
+    m_list->setPath(m_dir->path());
+    showList();
+    m_list->setFocus();
+    QVERIFY(m_list->currentItem() != nullptr);
+    QCOMPARE(m_list->selectedFile(), QString());
+    QSignalSpy clicked(m_list.get(), &FileList::fileClicked);
+    QTest::keyClick(m_list.get(), Qt::Key(key));
+    QCOMPARE(m_list->selectedFile(), selected);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toString(), selected);
 }
 
 QTEST_MAIN(TestFileList)
