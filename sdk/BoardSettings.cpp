@@ -118,20 +118,23 @@ int boardOfSection(const QString& name) {
 }
 
 // The source a section's keys are judged by: its board's, or for [Rig] that of the board being
-// read.
+// read. As with every other key, the board's own section names it over [Rig], wherever the two
+// stand in the file.
 SourceKind effectiveSource(const IniDocument& document, int board) {
     SourceKind source = SourceKind::Simulator;
-    for (const IniSection& section : document.sections) {
-        const bool applies =
-            section.name == QLatin1String("Rig") || boardOfSection(section.name) == board;
-        if (!applies)
-            continue;
+    const auto take = [&](const IniSection& section) {
         for (const IniEntry& e : section.entries)
             if (e.key == QLatin1String("Source") && e.value == QLatin1String("GenICam"))
                 source = SourceKind::GenICam;
             else if (e.key == QLatin1String("Source") && e.value == QLatin1String("Simulator"))
                 source = SourceKind::Simulator;
-    }
+    };
+    for (const IniSection& section : document.sections)
+        if (section.name == QLatin1String("Rig"))
+            take(section);
+    for (const IniSection& section : document.sections)
+        if (boardOfSection(section.name) == board)
+            take(section);
     return source;
 }
 

@@ -64,6 +64,8 @@ private slots:
     void boardSectionOverridesRig_data();
     void boardSectionOverridesRig();
     void rigMayHoldEitherBoardsSourceKeys();
+    void boardsSourceHoldsWhereverItsSectionStands_data();
+    void boardsSourceHoldsWhereverItsSectionStands();
 
 private:
     void expectRefused(const QString& path, int32_t code);
@@ -354,6 +356,41 @@ void TestSettingsReader::rigMayHoldEitherBoardsSourceKeys() {
         QCOMPARE(yol::boardSettingsFrom(document, board, settings).code, 0);
         QCOMPARE(settings.source,
                  board == 0 ? yol::SourceKind::Simulator : yol::SourceKind::GenICam);
+    }
+}
+
+void TestSettingsReader::boardsSourceHoldsWhereverItsSectionStands_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("board0");
+    QTest::addColumn<int>("board1");
+    const int simulator = int(yol::SourceKind::Simulator);
+    const int genicam = int(yol::SourceKind::GenICam);
+    const QByteArray cameras = "Source=GenICam\nCamera0=fake:A\nCamera1=fake:B\n";
+    QTest::newRow("cameras in [Board0], [Rig] after it")
+        << "[Board0]\n" + cameras + "[Rig]\nSource=Simulator\n"
+        << 0 << genicam << simulator;
+    QTest::newRow("cameras in [Board0], [Rig] before it")
+        << "[Rig]\nSource=Simulator\n[Board0]\n" + cameras << 0 << genicam << simulator;
+    QTest::newRow("a camera key for the simulator, [Rig] after it")
+        << QByteArray("[Board1]\nSource=Simulator\nCamera0=fake:A\n[Rig]\nSource=GenICam\n")
+        << int(err::SettingsUnknownKey) << 0 << 0;
+}
+
+// A board's own section names its source over [Rig]'s, as its other keys override [Rig]'s, and
+// its keys are judged by that source wherever the sections stand.
+void TestSettingsReader::boardsSourceHoldsWhereverItsSectionStands() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, code);
+    QFETCH(int, board0);
+    QFETCH(int, board1);
+    yol::IniDocument document;
+    QCOMPARE(yol::parseIni(text, document).code, 0);
+    for (int board = 0; board < 2; ++board) {
+        yol::BoardSettings settings;
+        QCOMPARE(yol::boardSettingsFrom(document, board, settings).code, code);
+        if (code == 0)
+            QCOMPARE(int(settings.source), board == 0 ? board0 : board1);
     }
 }
 
