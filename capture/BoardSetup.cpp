@@ -8,6 +8,7 @@
 
 #include "BusyWaits.h"
 #include "FailureStyles.h"
+#include "FourChannelSetUp.h"
 #include "NumberText.h"
 #include "SettingsFileDialog.h"
 #include "frmMain.h"
@@ -87,20 +88,11 @@ void frmMain::setUpBoards() {
     if (m_closing)
         return;
 
-    step([&] { YolVideo1.SetChannelMode(2); });
-    step([&] { YolVideo1.SetSyncMode(2); });
-    step([&] { YolVideo1.SetTriggerMode(1); });
-    step([&] { YolVideo2.SetChannelMode(2); });
-    step([&] { YolVideo2.SetSyncMode(1); });
-    step([&] { YolVideo2.SetTriggerMode(2); });
     // Both boards are asked, also when board 0 has already refused.
-    const int32_t setup0 = YolVideo1.GetLastError();
-    const int32_t setup1 = YolVideo2.GetLastError();
-    if (setup0 != 0 || setup1 != 0) {
-        if (setup0 != 0)
-            logErrorLine(setup0, YolVideo1.LastErrorDetail());
-        else
-            logErrorLine(setup1, YolVideo2.LastErrorDetail());
+    const auto refused = yol::setUpFourChannels(YolVideo1, YolVideo2);
+    if (refused[0].code != 0 || refused[1].code != 0) {
+        const yol::SetUpRefusal& first = refused[0].code != 0 ? refused[0] : refused[1];
+        logErrorLine(first.code, first.detail);
         m_messages->show(this, QStringLiteral("4ch同時取り込み設定に失敗しました。"), QString(),
                          MessageIcon::None);
         return;

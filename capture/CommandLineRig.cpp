@@ -2,6 +2,7 @@
 #include "CommandLineRig.h"
 
 #include "ErrorCodes.h"
+#include "FourChannelSetUp.h"
 #include "YolError.h"
 
 namespace yol {
@@ -18,11 +19,14 @@ int32_t codeOf(F&& operation) {
     }
 }
 
-QString withDetail(const QString& what, const YolVideo& board, int32_t code) {
-    QString detail = board.LastErrorDetail();
+QString withDetail(const QString& what, QString detail, int32_t code) {
     if (detail.isEmpty() && code > 0)
         detail = QString::fromLatin1(errorText(code));
     return detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail);
+}
+
+QString withDetail(const QString& what, const YolVideo& board, int32_t code) {
+    return withDetail(what, board.LastErrorDetail(), code);
 }
 
 }  // namespace
@@ -76,27 +80,14 @@ std::optional<RigFailure> CommandLineRig::setUp(const QString& settingsFile) {
     return firstCapture();
 }
 
-// Board 0 leads on the internal trigger and sends its sync pulse; board 1 follows on its
-// external trigger. Every step is tried; the first a board refuses is reported.
 std::optional<RigFailure> CommandLineRig::setUpChannels() {
-    const int32_t modes[2][3] = {{2, 2, 1}, {2, 1, 2}};
-    YolVideo* boards[2] = {&m_board0, &m_board1};
-    int32_t first[2] = {0, 0};
-    for (int b = 0; b < 2; ++b) {
-        YolVideo& board = *boards[b];
-        const int32_t codes[3] = {codeOf([&] { board.SetChannelMode(modes[b][0]); }),
-                                  codeOf([&] { board.SetSyncMode(modes[b][1]); }),
-                                  codeOf([&] { board.SetTriggerMode(modes[b][2]); })};
-        for (int32_t code : codes)
-            if (first[b] == 0)
-                first[b] = code;
-    }
+    const auto refused = setUpFourChannels(m_board0, m_board1);
     for (int b = 0; b < 2; ++b)
-        if (first[b] != 0)
+        if (refused[b].code != 0)
             return RigFailure{
                 withDetail(QStringLiteral("four-channel set-up failed on board %1").arg(b),
-                           *boards[b], first[b]),
-                first[b]};
+                           refused[b].detail, refused[b].code),
+                refused[b].code};
     return std::nullopt;
 }
 

@@ -62,6 +62,19 @@ void TestErrorLines::cameraFailure_data() {
         << 1 << "SetTriggerMode" << yol::err::CameraFeatureMissing
         << "channel 4 (cam-d): no TriggerSource feature"
         << "4ch同時取り込み設定に失敗しました。";
+    // Refused before a step that succeeds, which clears the board's last error.
+    QTest::newRow("board 0's channel mode refused")
+        << 0 << "SetChannelMode" << yol::err::CameraFeatureMissing
+        << "channel 1 (cam-a): no Width feature"
+        << "4ch同時取り込み設定に失敗しました。";
+    QTest::newRow("board 0's sync output refused")
+        << 0 << "SetSyncMode" << yol::err::CameraFeatureMissing
+        << "channel 1 (cam-a): no Line2 to send the sync pulse on"
+        << "4ch同時取り込み設定に失敗しました。";
+    QTest::newRow("board 1's sync mode refused")
+        << 1 << "SetSyncMode" << yol::err::CameraFeatureMissing
+        << "channel 3 (cam-c): no TriggerSource feature"
+        << "4ch同時取り込み設定に失敗しました。";
     QTest::newRow("first capture lost a camera")
         << 1 << "GrabWait" << yol::err::CameraDisconnected << "channel 3 (cam-c): disconnected"
         << "ビデオの取込に失敗しました｡ (4007)";
