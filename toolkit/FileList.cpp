@@ -25,6 +25,10 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
 }
 
 void FileList::setPattern(const QString& pattern) {
+    // The dialogs set their pattern at each opening, while the list still names the folder of the
+    // last one: listing it again would wait on a share that has stopped answering since.
+    if (pattern == m_pattern)
+        return;
     m_pattern = pattern;
     refresh();
 }

@@ -9,6 +9,7 @@ public:
     explicit FileList(QWidget* parent = nullptr);
 
     // "*.*" lists every file, with or without a dot; several patterns may be joined with ";".
+    // Setting the pattern it has already lists nothing.
     void setPattern(const QString& pattern);
     QString pattern() const;
     void setPath(const QString& path);

@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "RecordingMessageBoxes.h"
 #include "Twips.h"
+#include "UnansweredShare.h"
 #include "UserInput.h"
 #include "frmSelectVideoConfFile.h"
 
@@ -40,6 +41,7 @@ private slots:
     void driveNotReady();
     void drivesReadAtEachOpening();
     void folderThatCannotBeListed();
+    void lastOpeningsFolderWentAway();
 
 private:
     DriveList* drv() const { return m_dialog->findChild<DriveList*>("drvConfFile"); }
@@ -266,6 +268,23 @@ void TestSelectVideoConfFile::folderThatCannotBeListed() {
     });
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOENT), "エラー", MessageIcon::Warning}}));
+}
+
+// The file chosen last time came from a share whose server has gone since: the next opening
+// lists its own start folder without a look at the share, instead of holding the window.
+void TestSelectVideoConfFile::lastOpeningsFolderWentAway() {
+    const QString share = m_drives->makeFolder("A", "share");
+    m_drives->makeFile("A", "share/line1.ini");
+    whileShown(*m_dialog, &m_main, [&] { dir()->setPath(share); });
+    UnansweredShare gone(share);
+    if (!gone.why().isEmpty())
+        QSKIP(qPrintable(gone.why()));
+    QString shownFolder;
+    QVERIFY2(returnsWhileShareWaits(
+                 gone, std::chrono::seconds(3),
+                 [&] { whileShown(*m_dialog, &m_main, [&] { shownFolder = fil()->path(); }); }),
+             "the dialog waited for the folder of its last opening");
+    QCOMPARE(shownFolder, m_fixed);
 }
 
 QTEST_MAIN(TestSelectVideoConfFile)

@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "RecordingMessageBoxes.h"
 #include "Twips.h"
+#include "UnansweredShare.h"
 #include "UserInput.h"
 #include "frmFileSave.h"
 
@@ -69,6 +70,7 @@ private slots:
     void driveNotReady();
     void drivesReadAtEachOpening();
     void folderThatCannotBeListed();
+    void lastShowingsFolderWentAway();
     void programDriveNotReadyOnFirstOpening();
 
 private:
@@ -442,6 +444,27 @@ void TestFileSave::folderThatCannotBeListed() {
     QVERIFY(stayed);
     QCOMPARE(m_boxes.boxes(),
              (QList<RecordedBox>{{errnoText(ENOENT), QString(), MessageIcon::None}}));
+}
+
+// The last page went to a share whose server has gone since: the next showing lists the
+// program's folder without a look at the share, instead of holding the window.
+void TestFileSave::lastShowingsFolderWentAway() {
+    const QString share = m_drives->makeFolder("A", "prog/sub/share");
+    m_dialog->strPattern(QStringLiteral("*.bmp"));
+    const Controls c(*m_dialog);
+    whileShown(*m_dialog, &m_main, [&] { c.dir->setPath(share); });
+    UnansweredShare gone(share);
+    if (!gone.why().isEmpty())
+        QSKIP(qPrintable(gone.why()));
+    QString shownFolder;
+    QVERIFY2(returnsWhileShareWaits(gone, std::chrono::seconds(3),
+                                    [&] {
+                                        m_dialog->strPattern(QStringLiteral("*.bmp"));
+                                        whileShown(*m_dialog, &m_main,
+                                                   [&] { shownFolder = c.fil->path(); });
+                                    }),
+             "the dialog waited for the folder of its last showing");
+    QCOMPARE(shownFolder, m_program);
 }
 
 QTEST_MAIN(TestFileSave)

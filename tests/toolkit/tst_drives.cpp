@@ -7,6 +7,7 @@
 #include "FolderList.h"
 #include "MountTable.h"
 #include "Paths.h"
+#include "UnansweredShare.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -79,45 +80,6 @@ void TestDrives::mountTable() {
 }
 
 namespace {
-
-// A FUSE file system whose daemon never answers, as a share whose server is gone: every look at
-// it waits until the daemon's end (here, the close of its device). Mounted in a mount namespace of
-// the test's own, which other processes do not see; empty `why()` once it is there.
-class UnansweredShare {
-public:
-    UnansweredShare() {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_why = QStringLiteral("no mount namespace of its own here: %1")
-                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
-            return;
-        }
-        m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        const QByteArray options =
-            "fd=" + QByteArray::number(m_fd) + ",rootmode=40000,user_id=0,group_id=0,allow_other";
-        if (m_fd < 0 || ::mount("unanswered", QFile::encodeName(m_dir.path()).constData(), "fuse",
-                                0, options.constData()) != 0) {
-            m_why = QStringLiteral("no FUSE here: %1")
-                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
-            return;
-        }
-        m_mounted = true;
-    }
-    ~UnansweredShare() {
-        if (m_fd >= 0)
-            ::close(m_fd);  // ends the connection: every waiting look fails at once
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    QString path() const { return m_dir.path(); }
-    QString why() const { return m_why; }
-
-private:
-    QTemporaryDir m_dir;
-    int m_fd = -1;
-    bool m_mounted = false;
-    QString m_why;
-};
 
 // roots() on a thread of its own, so that a list that never comes fails the test instead of
 // hanging it.
