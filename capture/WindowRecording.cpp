@@ -113,6 +113,11 @@ void WindowRecording::stop() {
         m_recorder->finish();
     }
     showRecording(false);
+    // A write that fails while the queue is written out at the window's end has no box to come
+    // to; otherwise failed() shows it, once this has returned.
+    if (const QString failure = m_recorder->failure(); !failure.isEmpty() && m_window.isClosing())
+        m_window.logErrorLine(yol::err::FileWriteFailed,
+                              QStringLiteral("recording stopped: %1").arg(failure));
 }
 
 // A slow disk can take long to take a full queue: meanwhile the window answers the window system
@@ -128,7 +133,8 @@ void WindowRecording::waitAnswering(const std::function<bool(SteadyTime until)>&
 }
 
 void WindowRecording::failed(const yol::SetRecorder* recorder, const QString& reason) {
-    if (recorder != m_recorder.get() || !m_active)
+    // Also after a stop: the write that failed may have been one of the queue's last.
+    if (recorder != m_recorder.get())
         return;
     stop();
     if (!m_window.isClosing())

@@ -106,6 +106,8 @@ private slots:
     void endingFinishesTheQueue();
     void failingWriteStops();
     void failureBoxWaitsForTheEndOfAWait();
+    void failureWhileTheQueueIsWrittenOut_data();
+    void failureWhileTheQueueIsWrittenOut();
     void answersWhileTheQueueIsWritten_data();
     void answersWhileTheQueueIsWritten();
     void answersWhileASetIsSaved_data();
@@ -359,6 +361,59 @@ void TestSetRecording::failureBoxWaitsForTheEndOfAWait() {
     QCOMPARE(rig.boxes.texts(),
              QStringList{"記録を停止しました: 000001_ch1.bmp: No space left (3005)"});
     QVERIFY(!rig.w().isRecording());
+}
+
+void TestSetRecording::failureWhileTheQueueIsWrittenOut_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("記録停止") << "stop";
+    QTest::newRow("re-selection") << "reselect";
+    QTest::newRow("closing the window") << "close";
+    QTest::newRow("SIGTERM") << "signal";
+}
+
+// The disk fills while the queue is written out at the recording's end: the user is told as at
+// any failed write, by the box, or on stderr where the window goes and no box can come.
+void TestSetRecording::failureWhileTheQueueIsWrittenOut() {
+    QFETCH(QString, how);
+    WriterGate gate;
+    std::optional<GateFallback> fallback;
+    RecordingWindowRig rig([&] {
+        return std::make_unique<GatedPageWriter>(
+            gate,
+            std::make_unique<FailingPageWriter>(6, QStringLiteral("No space left on device")));
+    });
+    rig.load(rig.rampSettings());
+    const QString folder = rig.startRecordingIn("rec");
+    QVERIFY(!folder.isEmpty());
+    rig.grab(5);
+    QTRY_COMPARE_WITH_TIMEOUT(gate.arrived(), 1, TickWaitMs);
+    QMetaObject::invokeMethod(
+        &rig.w(), [&] { gate.open(); }, Qt::QueuedConnection);
+    fallback.emplace(gate);
+
+    if (how == "stop")
+        rig.w().paneMenu->actions().last()->trigger();
+    else if (how == "reselect")
+        QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
+    else if (how == "close")
+        rig.w().close();
+    else
+        rig.w().endBySignal(SIGTERM);
+
+    const QString reason = QStringLiteral("000002_ch2.bmp: No space left on device");
+    if (how == "stop" || how == "reselect") {
+        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.texts(),
+                                  QStringList{"記録を停止しました: " + reason + " (3005)"},
+                                  TickWaitMs);
+        QVERIFY(rig.w().actRecordStart->isEnabled());
+    } else {
+        QCOMPARE(rig.errorLines,
+                 QStringList{"yolsample: recording stopped: " + reason + " (3005)"});
+        QTest::qWait(50);
+        QCOMPARE(rig.boxes.count(), 0);
+    }
+    QVERIFY(!rig.w().isRecording());
+    QCOMPARE(timingMismatch(readRecordedFolder(folder), folder, 40, 24), QString());
 }
 
 void TestSetRecording::answersWhileTheQueueIsWritten_data() {

@@ -23,5 +23,5 @@ void WriterGate::waitOpen() {
 QString GatedPageWriter::write(const QImage& page, yol::PageFormat format, const QString& folder,
                                const QString& name) {
     m_gate.waitOpen();
-    return m_real.write(page, format, folder, name);
+    return m_behind->write(page, format, folder, name);
 }

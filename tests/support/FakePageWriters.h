@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "WholeFileWriter.h"
@@ -44,16 +45,19 @@ private:
     std::atomic<int> m_arrived{0};
 };
 
+// Past the gate, writes through `behind`, or the real writer when none is given.
 class GatedPageWriter final : public yol::PageFileWriter {
 public:
-    explicit GatedPageWriter(WriterGate& gate) : m_gate(gate) {}
+    explicit GatedPageWriter(WriterGate& gate, std::unique_ptr<yol::PageFileWriter> behind = {})
+        : m_gate(gate),
+          m_behind(behind ? std::move(behind) : std::make_unique<yol::WholeFileWriter>()) {}
     QString write(const QImage& page, yol::PageFormat format, const QString& folder,
                   const QString& name) override;
     void remove(const QString& folder, const QString& name) override {
-        m_real.remove(folder, name);
+        m_behind->remove(folder, name);
     }
 
 private:
     WriterGate& m_gate;
-    yol::WholeFileWriter m_real;
+    std::unique_ptr<yol::PageFileWriter> m_behind;
 };
