@@ -37,6 +37,9 @@ void refill(QComboBox* list, const QStringList& entries) {
 
 void frmMain::InitVideo() {
     tellSetUpStarting();
+    // Closed while a recording's queue was written out: the window goes, and no dialog opens.
+    if (m_closing)
+        return;
     step([&] { YolImage1.PageCount(2); });
     step([&] { YolImage2.PageCount(2); });
     if (blnVideoOpen) {

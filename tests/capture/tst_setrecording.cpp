@@ -110,6 +110,7 @@ private slots:
     void failureWhileTheQueueIsWrittenOut();
     void answersWhileTheQueueIsWritten_data();
     void answersWhileTheQueueIsWritten();
+    void closeWhileAReselectionWritesTheQueueOut();
     void answersWhileASetIsSaved_data();
     void answersWhileASetIsSaved();
     void removedFolderStops();
@@ -456,6 +457,33 @@ void TestSetRecording::answersWhileTheQueueIsWritten() {
     QCOMPARE(timingMismatch(readRecordedFolder(folder), folder, 40, 24), QString());
     if (closeMeanwhile)
         QTRY_VERIFY_WITH_TIMEOUT(!rig.w().isVisible(), TickWaitMs);
+}
+
+// A close request while a re-selection writes out the recording's queue: the queue is written
+// whole, the window closes, and the settings dialog does not open over a window that is going.
+void TestSetRecording::closeWhileAReselectionWritesTheQueueOut() {
+    WriterGate gate;
+    std::optional<GateFallback> fallback;
+    RecordingWindowRig rig([&] { return std::make_unique<GatedPageWriter>(gate); });
+    rig.load(rig.rampSettings());
+    const QString folder = rig.startRecordingIn("rec");
+    QVERIFY(!folder.isEmpty());
+    rig.grab(3);
+    QTRY_COMPARE_WITH_TIMEOUT(gate.arrived(), 1, TickWaitMs);
+    const int openings = rig.settingsDialog.openings();
+    QMetaObject::invokeMethod(
+        &rig.w(),
+        [&] {
+            rig.w().close();
+            gate.open();
+        },
+        Qt::QueuedConnection);
+    fallback.emplace(gate);
+    QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
+
+    QCOMPARE(rig.settingsDialog.openings(), openings);
+    QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 12);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.w().isVisible(), TickWaitMs);
 }
 
 void TestSetRecording::answersWhileASetIsSaved_data() {
