@@ -8,7 +8,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
+#include <iterator>
 
 namespace yol {
 namespace {
@@ -17,7 +17,20 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 // Where the handler wakes the window's thread, or -1.
 volatile std::sig_atomic_t g_wakeFd = -1;
 
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Which of them the handler took over (the others the caller ignores).
+volatile std::sig_atomic_t g_caught[std::size(StopSignals)] = {};
+
 extern "C" void noteStop(int signal) {
+    // Any second stop signal ends the process by its default, not only the same one again: Ctrl-C
+    // and then `kill`, or a SIGTERM and then the terminal closed.
+    for (size_t i = 0; i < std::size(StopSignals); ++i)
+        if (g_caught[i]) {
+            struct sigaction dflt = {};
+            dflt.sa_handler = SIG_DFL;
+            sigemptyset(&dflt.sa_mask);
+            sigaction(StopSignals[i], &dflt, nullptr);
+        }
     g_stopSignal = signal;
     if (g_wakeFd >= 0) {
         const int saved = errno;
@@ -32,15 +45,19 @@ extern "C" void noteStop(int signal) {
 void catchStopSignals() {
     struct sigaction action = {};
     action.sa_handler = noteStop;
+    // A second one that comes while the handler runs waits for it, and then ends the process.
     sigemptyset(&action.sa_mask);
+    for (const int signal : StopSignals)
+        sigaddset(&action.sa_mask, signal);
     // Once only: the default comes back for a second signal. Interrupted waits go on waiting,
     // each within its own time-out.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (size_t i = 0; i < std::size(StopSignals); ++i) {
         struct sigaction before = {};
-        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+        if (sigaction(StopSignals[i], nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;
-        sigaction(signal, &action, nullptr);
+        g_caught[i] = 1;
+        sigaction(StopSignals[i], &action, nullptr);
     }
 }
 

@@ -6,7 +6,11 @@
 #include <QTest>
 #include <csignal>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "StopSignalRows.h"
+#include "StopSignals.h"
 
 namespace {
 
@@ -43,6 +47,8 @@ private slots:
     void endTheWindow_data();
     void endTheWindow();
     void brokenPipesEndNothing();
+    void aSecondSignalEndsAtOnce_data();
+    void aSecondSignalEndsAtOnce();
 };
 
 void TestStopSignals::endTheWindow_data() {
@@ -82,6 +88,37 @@ void TestStopSignals::brokenPipesEndNothing() {
 
     ::kill(pid_t(p.processId()), SIGTERM);
     QVERIFY(p.waitForFinished(20000));
+}
+
+void TestStopSignals::aSecondSignalEndsAtOnce_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("SIGTERM twice") << int(SIGTERM) << int(SIGTERM);
+    QTest::newRow("Ctrl-C, then SIGTERM") << int(SIGINT) << int(SIGTERM);
+    QTest::newRow("SIGTERM, then the terminal gone") << int(SIGTERM) << int(SIGHUP);
+    QTest::newRow("the terminal gone, then Ctrl-C") << int(SIGHUP) << int(SIGINT);
+}
+
+// The first stop signal is caught; the second ends the process by its default, whichever of the
+// three each is (Ctrl-C and then `kill`, a SIGTERM and then the terminal closed).
+void TestStopSignals::aSecondSignalEndsAtOnce() {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        yol::catchStopSignals();
+        ::raise(first);
+        if (yol::stopSignal() != first)
+            ::_exit(2);
+        ::raise(second);
+        ::_exit(0);  // the second signal was caught as well
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status),
+             qPrintable(QStringLiteral("exit status %1").arg(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), second);
 }
 
 QTEST_GUILESS_MAIN(TestStopSignals)
