@@ -76,6 +76,7 @@ int32_t frmMain::abandonCapture() {
 }
 
 void frmMain::ShowImages() {
+    m_showsOneSet = m_lastCaptureWhole;
     YolImage1.PageIndex(0);
     YolDisplayEx1->ShowImage(YolImage1);
     YolImage1.PageIndex(1);

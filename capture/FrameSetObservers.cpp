@@ -32,6 +32,7 @@ void frmMain::tellSetUpEnded(bool ok) {
 }
 
 void frmMain::tellSetCaptured() {
+    m_lastCaptureWhole = true;
     if (m_setObservers.empty())
         return;
     yol::FrameSet set;
@@ -44,6 +45,7 @@ void frmMain::tellSetCaptured() {
 }
 
 void frmMain::tellCaptureFailed(int32_t code) {
+    m_lastCaptureWhole = false;
     tell(m_setObservers, [code](yol::FrameSetObserver& o) { o.captureFailed(code); });
 }
 

@@ -40,6 +40,13 @@ void WindowRecording::showError(const QString& text) {
 }
 
 void WindowRecording::saveShownSet() {
+    // Saved under one name, the four files would pass for one capture.
+    if (!m_window.showsOneSet()) {
+        showError(
+            QStringLiteral("表示中の4画面は取込エラーのため同じ取込のものではありません。"
+                           "次の取込の後で保存してください。"));
+        return;
+    }
     // Taken before the dialog: free-run goes on behind it, and these copies stay as they are.
     const yol::FrameSet set = m_window.shownSet();
     const std::optional<SetBaseChoice> choice = m_dialogs->askSetBase(&m_window);

@@ -92,6 +92,9 @@ public:
     void removeFrameSetObserver(yol::FrameSetObserver* observer);
     // The four pages the panes show now, with their frame data.
     yol::FrameSet shownSet() const;
+    // Whether the panes show one capture's four pages: not after a capture that failed on one
+    // board, which shows the other board's newer pages beside the older ones.
+    bool showsOneSet() const { return m_showsOneSet; }
 
     // Capture state.
     bool blnVideoOpen = false;
@@ -199,6 +202,8 @@ private:
     yol::WindowWaits* m_waits = nullptr;  // the link's clock
     yol::Clock* m_clock = nullptr;
     bool m_inTick = false;
+    bool m_lastCaptureWhole = true;
+    bool m_showsOneSet = true;
     bool m_closing = false;
     bool m_shownOnce = false;
     std::vector<yol::FrameSetObserver*> m_setObservers;

@@ -98,6 +98,7 @@ private slots:
     void menuItems();
     void setSavedDuringFreerun();
     void saveCancelled();
+    void noSetSavedFromAFailedCapture();
     void saveFailingOnTheThirdFile();
     void recordsEveryGrab();
     void continuesTheNumbering();
@@ -180,6 +181,36 @@ void TestSetRecording::saveCancelled() {
     rig.w().actSaveSet->trigger();
     QCOMPARE(rig.boxes.count(), 0);
     QCOMPARE(QDir(rig.dir.path()).entryList({"*.bmp"}, QDir::Files), QStringList());
+}
+
+// A free-run tick that fails on board 1 shows board 0's new pages beside board 1's older ones:
+// those are not saved as one set, and the dialog is not asked; the next whole capture is.
+void TestSetRecording::noSetSavedFromAFailedCapture() {
+    RecordingWindowRig rig;
+    rig.load(rig.rampSettings(40, 24, "[Board1]\nGrabError=7300\nGrabErrorFrom=4\n"));
+    QVERIFY(rig.w().blnVideoOpen);
+    QTest::mouseClick(rig.w().cmdFreerun, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.texts(), QStringList{"取込エラー発生 (7300)"}, TickWaitMs);
+    const yol::FrameSet shown = rig.w().shownSet();
+    QVERIFY(shown.frames[0].frameId != shown.frames[2].frameId);
+    rig.setDialogs.bases = {{rig.dir.filePath("shot"), yol::PageFormat::Bmp}};
+
+    rig.w().actSaveSet->trigger();
+
+    QCOMPARE(rig.boxes.boxes().last(),
+             (RecordedBox{"表示中の4画面は取込エラーのため同じ取込のものではありません。"
+                          "次の取込の後で保存してください。",
+                          "エラー", MessageIcon::Warning}));
+    QCOMPARE(rig.setDialogs.bases.size(), 1);
+    QCOMPARE(QDir(rig.dir.path()).entryList({"*.bmp"}, QDir::Files), QStringList());
+
+    QTest::mouseClick(rig.w().cmdFreerun, Qt::LeftButton);  // "Stop"
+    rig.settingsDialog.choice = rig.rampSettings();
+    QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
+    QVERIFY(rig.w().blnVideoOpen);
+    rig.w().actSaveSet->trigger();
+    QCOMPARE(rig.setDialogs.bases.size(), 0);
+    QCOMPARE(QDir(rig.dir.path()).entryList({"*.bmp"}, QDir::Files).size(), 4);
 }
 
 void TestSetRecording::saveFailingOnTheThirdFile() {
