@@ -17,11 +17,20 @@ double room(int pageLength, int paneLength, double zoom) {
 }
 
 // Along one axis, the page pixel that pane pixel `p` shows: enlarged, the very one the pane draws
-// there; reduced, the one under the pane pixel's centre, of the several it averages.
-int shownIndex(double origin, double zoom, int p) {
+// there; reduced, the one under the pane pixel's centre, of the several it averages, or where the
+// page ends inside the pane pixel, the one in the middle of the part of it on the page, which the
+// pane draws all the same.
+int shownIndex(double origin, double zoom, int p, int length) {
     if (zoom >= 1)
         return nearestSource(origin, zoom, p);
-    return int(std::floor(origin + (p + 0.5) / zoom));
+    const int centre = int(std::floor(origin + (p + 0.5) / zoom));
+    if (centre >= 0 && centre < length)
+        return centre;
+    const double from = std::max(origin + p / zoom, 0.0);
+    const double to = std::min(origin + (p + 1) / zoom, double(length));
+    if (!(from < to))
+        return centre;
+    return std::clamp(int(std::floor((from + to) / 2)), 0, length - 1);
 }
 
 }  // namespace
@@ -33,8 +42,8 @@ QPointF pagePointAt(QPointF panePoint, double zoom, QPointF origin) {
 std::optional<QPoint> pagePixelAt(QPoint panePixel, double zoom, QPointF origin, QSize page) {
     if (zoom <= 0 || page.isEmpty())
         return std::nullopt;
-    const QPoint pixel(shownIndex(origin.x(), zoom, panePixel.x()),
-                       shownIndex(origin.y(), zoom, panePixel.y()));
+    const QPoint pixel(shownIndex(origin.x(), zoom, panePixel.x(), page.width()),
+                       shownIndex(origin.y(), zoom, panePixel.y(), page.height()));
     if (!QRect(QPoint(), page).contains(pixel))
         return std::nullopt;
     return pixel;

@@ -60,6 +60,17 @@ void TestPaneView::pagePixelAt_data() {
                                 << std::optional(QPoint(251, 126));
     QTest::newRow("0.4, below the fitted page")
         << QPoint(100, 192) << 0.4 << QPointF() << vga << None;
+    // 752 x 480 at its Full zoom in 256 x 230 panes: pane row 163 averages page rows 478.8 to
+    // 480, the last it draws, though its centre lies below the page.
+    const double fit752 = 256.0 / 752;
+    QTest::newRow("reduced, the page ends in the pane pixel")
+        << QPoint(100, 163) << fit752 << QPointF() << QSize(752, 480)
+        << std::optional(QPoint(295, 479));
+    QTest::newRow("reduced, the page ends in the last column and row")
+        << QPoint(255, 163) << fit752 << QPointF() << QSize(750, 480)
+        << std::optional(QPoint(749, 479));
+    QTest::newRow("reduced, below what the page reaches")
+        << QPoint(100, 164) << fit752 << QPointF() << QSize(752, 480) << None;
     QTest::newRow("2, panned") << QPoint(0, 0) << 2.0 << QPointF(10.2, 3.6) << small
                                << std::optional(QPoint(10, 3));
     QTest::newRow("2, panned, next pixel")
