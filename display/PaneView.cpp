@@ -52,8 +52,10 @@ std::optional<QPoint> pagePixelAt(QPoint panePixel, double zoom, QPointF origin,
 QPointF limitedOrigin(QPointF origin, double zoom, QSize pane, QSize page) {
     if (zoom <= 0)
         return {};
-    const double x = std::clamp(origin.x(), 0.0, room(page.width(), pane.width(), zoom));
-    const double y = std::clamp(origin.y(), 0.0, room(page.height(), pane.height(), zoom));
+    // A point kept from a view of zoom 0 is no point; kept, it would hold the view off the page.
+    const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    const double x = std::clamp(finite(origin.x()), 0.0, room(page.width(), pane.width(), zoom));
+    const double y = std::clamp(finite(origin.y()), 0.0, room(page.height(), pane.height(), zoom));
     return {x, y};
 }
 

@@ -114,6 +114,9 @@ void TestPaneView::limitedOrigin_data() {
     QTest::newRow("0.5, a page that fits")
         << QPointF(30, 1) << 0.5 << pane << QSize(500, 400) << QPointF();
     QTest::newRow("zoom 0") << QPointF(5, 5) << 0.0 << pane << vga << QPointF();
+    // What a wheel notch keeps of a view at zoom 0 ("Full" on a pane of no size).
+    QTest::newRow("not a number") << QPointF(qQNaN(), 50) << 1.0 << pane << vga << QPointF(0, 50);
+    QTest::newRow("infinite") << QPointF(100, qInf()) << 1.0 << pane << vga << QPointF(100, 0);
     QTest::newRow("no page") << QPointF(5, 5) << 1.0 << pane << QSize() << QPointF();
     QTest::newRow("no pane") << QPointF(5, 5) << 1.0 << QSize(0, 0) << vga << QPointF(5, 5);
 }
