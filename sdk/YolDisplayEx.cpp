@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PaneRaster.h"
 #include "YolError.h"
 #include "YolImage.h"
 
@@ -60,10 +61,10 @@ QPolygonF aScopeTrace(const QImage& page, double zoom, QSize pane, QPointF origi
     if (page.isNull() || zoom <= 0 || pane.isEmpty())
         return trace;
     const int sampled = aScopeRowOf(page, row);
-    const double shownRight = (page.width() - origin.x()) * zoom;
-    const int shownWidth = int(std::clamp<double>(std::ceil(shownRight), 0, pane.width()));
-    trace.reserve(shownWidth);
-    for (int x = 0; x < shownWidth; ++x) {
+    // Over the very columns the pane draws the page in, so that the trace ends where the page does.
+    const auto [first, end] = shownSpan(origin.x(), zoom, page.width(), pane.width());
+    trace.reserve(end - first);
+    for (int x = first; x < end; ++x) {
         const int source = std::clamp(int(std::floor(origin.x() + x / zoom)), 0, page.width() - 1);
         trace.append(QPointF(x + 0.5, traceY(levelAt(page, source, sampled), pane.height())));
     }

@@ -72,6 +72,8 @@ private slots:
     void drawsGreenTrace();
     void aScopeTrace_data();
     void aScopeTrace();
+    void traceEndsWhereTheDrawnPageEnds_data();
+    void traceEndsWhereTheDrawnPageEnds();
     void visibleSource_data();
     void visibleSource();
 };
@@ -381,6 +383,27 @@ void TestDisplayPane::aScopeTrace() {
         QVERIFY2(std::abs(got[i].y() - trace[i].y()) < 1e-9, qPrintable(QString::number(i)));
     }
     QVERIFY(yol::aScopeTrace(QImage(), 1.0, paneSize).isEmpty());
+}
+
+void TestDisplayPane::traceEndsWhereTheDrawnPageEnds_data() {
+    QTest::addColumn<QSize>("page");
+    // At "Full" in 256 x 230 panes, where the page's width times the zoom comes out a rounding step
+    // off a whole number: the trace was a point longer (the first three) or shorter (the others)
+    // than the page drawn.
+    for (const QSize page : {QSize(300, 300), QSize(196, 196), QSize(300, 600), QSize(60, 300),
+                             QSize(116, 2668), QSize(640, 480)})
+        QTest::addRow("%dx%d", page.width(), page.height()) << page;
+}
+
+void TestDisplayPane::traceEndsWhereTheDrawnPageEnds() {
+    QFETCH(QSize, page);
+    const QSize pane(256, 230);
+    const double zoom =
+        std::min(double(pane.width()) / page.width(), double(pane.height()) / page.height());
+    QImage grey(page, QImage::Format_Grayscale8);
+    grey.fill(100);
+    const auto drawn = yol::shownSpan(0, zoom, page.width(), pane.width());
+    QCOMPARE(int(yol::aScopeTrace(grey, zoom, pane).size()), drawn.second - drawn.first);
 }
 
 void TestDisplayPane::visibleSource_data() {
