@@ -20,37 +20,45 @@ namespace {
 
 using Look = bool (*)(const std::string& path);
 
+// An answer not come yet, and one whose earlier look has not come back: not waited for again.
+constexpr int Waiting = -1;
+constexpr int StillWaiting = -2;
+
 struct Answers {
     std::mutex mutex;
     std::condition_variable answered;
-    std::vector<int> state;  // -1 waiting, 0 no, 1 yes
+    std::vector<int> state;  // Waiting, StillWaiting, 0 no, 1 yes
 };
 
 // Looks that have not come back, by what they ask and the path.
 std::mutex pendingMutex;
 std::set<std::pair<std::string, std::string>> pending;
 
-bool holdsBlocks(const std::string& point) {
-    struct statvfs st {};
-    return ::statvfs(point.c_str(), &st) == 0 && st.f_blocks > 0;
-}
-
 bool isFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Each path looked at on a thread of its own, all at once; -1 for those that did not answer.
+// A file bound onto another (a container's /etc/hosts) is a mount point too, but no drive.
+bool holdsBlocksInAFolder(const std::string& point) {
+    struct statvfs st {};
+    return ::statvfs(point.c_str(), &st) == 0 && st.f_blocks > 0 && isFolder(point);
+}
+
+// Each path looked at on a thread of its own, all at once; below 0 for those that did not answer.
 std::vector<int> lookWithin(const QStringList& paths, int waitMs, const char* kind, Look look) {
     auto answers = std::make_shared<Answers>();
-    answers->state.assign(std::size_t(paths.size()), -1);
+    answers->state.assign(std::size_t(paths.size()), Waiting);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const std::pair<std::string, std::string> key{kind,
                                                       QFile::encodeName(paths[i]).toStdString()};
         {
             const std::lock_guard lock(pendingMutex);
-            if (!pending.insert(key).second)
+            if (!pending.insert(key).second) {
+                const std::lock_guard answered(answers->mutex);
+                answers->state[std::size_t(i)] = StillWaiting;
                 continue;
+            }
         }
         const auto probe = [answers, key, look, i] {
             const bool yes = look(key.second);
@@ -71,7 +79,8 @@ std::vector<int> lookWithin(const QStringList& paths, int waitMs, const char* ki
     }
     std::unique_lock lock(answers->mutex);
     answers->answered.wait_for(lock, std::chrono::milliseconds(waitMs), [&] {
-        return std::find(answers->state.begin(), answers->state.end(), -1) == answers->state.end();
+        return std::find(answers->state.begin(), answers->state.end(), Waiting) ==
+               answers->state.end();
     });
     return answers->state;
 }
@@ -80,7 +89,7 @@ std::vector<int> lookWithin(const QStringList& paths, int waitMs, const char* ki
 
 QList<bool> fileSystemsThatAnswer(const QStringList& points, int waitMs) {
     QList<bool> result;
-    for (const int state : lookWithin(points, waitMs, "statvfs", holdsBlocks))
+    for (const int state : lookWithin(points, waitMs, "statvfs", holdsBlocksInAFolder))
         result.append(state == 1);
     return result;
 }

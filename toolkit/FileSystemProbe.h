@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <optional>
 
-// For each mount point, whether it answered statvfs() within `waitMs` (all are asked at once) and
-// holds any blocks.
+// For each mount point, whether it answered statvfs() within `waitMs` (all are asked at once),
+// holds any blocks and is a folder.
 QList<bool> fileSystemsThatAnswer(const QStringList& points, int waitMs);
 
 // Whether `path` is a folder, or nothing when it did not answer within `waitMs`.

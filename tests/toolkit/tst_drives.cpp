@@ -4,6 +4,7 @@
 #include "DriveList.h"
 #include "Drives.h"
 #include "FakeDrives.h"
+#include "FileSystemProbe.h"
 #include "FolderList.h"
 #include "MountTable.h"
 #include "Paths.h"
@@ -14,6 +15,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,8 @@ private slots:
     void mountTable();
     void shareThatDoesNotAnswerIsLeftOut();
     void dialogStartsAboveAShareThatDoesNotAnswer();
+    void shareStillWaitedOnIsNotWaitedForAgain();
+    void fileBoundOntoAFileIsNoDrive();
     void systemRootOf();
     void systemRootOfEnds_data();
     void systemRootOfEnds();
@@ -122,6 +127,40 @@ void TestDrives::dialogStartsAboveAShareThatDoesNotAnswer() {
     QVERIFY2(start.wait_for(std::chrono::seconds(10)) == std::future_status::ready,
              "the dialog's folder waited for the share");
     QCOMPARE(start.get(), QFileInfo(share.path()).absolutePath());
+}
+
+// A share whose first look has not come back: a later look, at the next dialog's opening, counts
+// it as not answering at once instead of waiting its whole bound for it again.
+void TestDrives::shareStillWaitedOnIsNotWaitedForAgain() {
+    UnansweredShare share;
+    if (!share.why().isEmpty())
+        QSKIP(qPrintable(share.why()));
+    QCOMPARE(isFolderWithin(share.path(), 100), std::nullopt);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(isFolderWithin(share.path(), 10000), std::nullopt);
+    QCOMPARE(fileSystemsThatAnswer({share.path()}, 100), QList<bool>{false});
+    QCOMPARE(fileSystemsThatAnswer({share.path(), QDir::tempPath()}, 10000),
+             (QList<bool>{false, true}));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A file bound onto another, as a container's /etc/hosts is, is a mount point but no drive: the
+// drive list leaves it out.
+void TestDrives::fileBoundOntoAFileIsNoDrive() {
+    QTemporaryDir dir;
+    QFile(dir.filePath("from")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("onto")).open(QIODevice::WriteOnly);
+    const QByteArray onto = QFile::encodeName(dir.filePath("onto"));
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(QFile::encodeName(dir.filePath("from")).constData(), onto.constData(), nullptr,
+                MS_BIND, nullptr) != 0)
+        QSKIP(qPrintable(QStringLiteral("no bind mount here: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    const auto unbound = qScopeGuard([&] { ::umount2(onto.constData(), MNT_DETACH); });
+    QCOMPARE(fileSystemsThatAnswer({dir.filePath("onto")}, 5000), QList<bool>{false});
+    QVERIFY(!systemDrives().roots().contains(dir.filePath("onto")));
 }
 
 void TestDrives::systemRootOf() {
