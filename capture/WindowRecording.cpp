@@ -43,7 +43,7 @@ void WindowRecording::saveShownSet() {
     // Saved under one name, the four files would pass for one capture.
     if (!m_window.showsOneSet()) {
         showError(
-            QStringLiteral("表示中の4画面は取込エラーのため同じ取込のものではありません。"
+            QStringLiteral("表示中の4画面は取込エラーのため同じ取込のものではありません。\n"
                            "次の取込の後で保存してください。"));
         return;
     }

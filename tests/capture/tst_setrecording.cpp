@@ -198,7 +198,7 @@ void TestSetRecording::noSetSavedFromAFailedCapture() {
     rig.w().actSaveSet->trigger();
 
     QCOMPARE(rig.boxes.boxes().last(),
-             (RecordedBox{"表示中の4画面は取込エラーのため同じ取込のものではありません。"
+             (RecordedBox{"表示中の4画面は取込エラーのため同じ取込のものではありません。\n"
                           "次の取込の後で保存してください。",
                           "エラー", MessageIcon::Warning}));
     QCOMPARE(rig.setDialogs.bases.size(), 1);
