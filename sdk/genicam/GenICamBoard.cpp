@@ -102,9 +102,14 @@ struct GenICamBoard::Rig {
                 return failed(page, code);
         return err::Ok;
     }
-    // Sends the same setting to both cameras.
+    // Sends the same setting to both cameras. One that came back but could not be opened again
+    // yet takes every setting when it opens: until then it is not told, nor is the user.
     int32_t changeBoth(const std::function<int32_t(Camera&)>& setting) {
-        return onBoth([&](OwnedCamera& c) { return c.change(setting); });
+        for (int page = 0; page < 2; ++page)
+            if (!openAgain[page])
+                if (const int32_t code = cameras[page].change(setting); code != err::Ok)
+                    return failed(page, code);
+        return err::Ok;
     }
     int32_t failed(int page, int32_t code);
     int32_t openCameras(const BoardSettings& settings);

@@ -6,6 +6,7 @@
 #include <arv.h>  // GLib before Qt, whose `signals` keyword its headers would meet
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -154,6 +155,7 @@ private slots:
     void cameraKilledDuringFreeRun();
     void restartedCameraIsOpenedAgain_data();
     void restartedCameraIsOpenedAgain();
+    void settingsWaitForACameraNotOpenedAgain();
     void slidersMovedDuringFreeRun();
     void oneCameraNamedTwoWaysIsRefused();
     void mono16GivesTheTopEightBits();
@@ -373,6 +375,46 @@ void TestGenICamGigE::restartedCameraIsOpenedAgain() {
         const YolImage& of = k < 2 ? cw.w().YolImage1 : cw.w().YolImage2;
         QCOMPARE(of.frameInfo(k & 1).reopenings, uint32_t(k == camera ? 1 : 0));
     }
+}
+
+// A camera that came back but cannot be opened again as the file asks (here it lost its Mono16):
+// each capture says why, and a setting meanwhile is kept for it instead of failing with "the
+// board is not open".
+void TestGenICamGigE::settingsWaitForACameraNotOpenedAgain() {
+    CameraWindow cw;
+    cw.load(settings("PixelFormat=Mono16", {}, "Width=640\nHeight=480", DeadCameraGrabTimeoutMs));
+    QCOMPARE(cw.boxes.texts().join(" | "), QString());
+    const auto grabFailsWith = [&](int code) {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            cw.boxes.clear();
+            cw.w().cmdGrab->click();
+        } while (!cw.boxes.texts().join(" ").contains(grabCodeText(code)) &&
+                 timer.elapsed() < SetUpLimitMs);
+        return cw.boxes.texts().join(" ").contains(grabCodeText(code));
+    };
+    m_fakes[2]->kill();
+    QVERIFY(grabFailsWith(err::CameraDisconnected));
+    QByteArray withoutMono16;
+    {
+        QFile xml(m_freeRunningXml);
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        withoutMono16 = xml.readAll();
+    }
+    const qsizetype entry = withoutMono16.indexOf("<EnumEntry Name=\"Mono16\"");
+    QVERIFY(entry > 0);
+    withoutMono16.remove(entry, withoutMono16.indexOf("</EnumEntry>", entry) + 12 - entry);
+    QVERIFY(m_fakes[2]->start(10, writeTextFile(m_dir, "no-mono16.xml", withoutMono16)));
+    QVERIFY2(grabFailsWith(err::CameraFeatureMissing), qPrintable(cw.boxes.texts().join(" | ")));
+
+    int32_t code = 0;
+    try {
+        cw.w().YolVideo2.SetExposure(8000);
+    } catch (const YolError& e) {
+        code = e.code();
+    }
+    QCOMPARE(code, 0);
 }
 
 void TestGenICamGigE::slidersMovedDuringFreeRun() {
