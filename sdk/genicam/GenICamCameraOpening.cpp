@@ -74,6 +74,21 @@ int32_t openFake(const std::string& name, int fakeFrameRate, OpenedCamera& out) 
     return takeCode(error);
 }
 
+// A camera that answered the lookup a moment ago and no longer answers has stopped answering: no
+// frame is late yet.
+int32_t answeredTheLookup(int32_t code) {
+    return code == err::CameraTimeout ? err::CameraDisconnected : code;
+}
+
+// Whether the camera still answers a read of its first bootstrap register.
+bool stillAnswers(ArvDevice* device) {
+    guint32 version = 0;
+    GError* error = nullptr;
+    const bool read = arv_device_read_register(device, 0x0000, &version, &error);
+    g_clear_error(&error);
+    return read;
+}
+
 int32_t openGigE(const std::string& address, OpenedCamera& out) {
     // A GigE camera is one device whatever it is called: by id it is held as by its address.
     if (!claim("gige:" + address, out))
@@ -88,16 +103,18 @@ int32_t openGigE(const std::string& address, OpenedCamera& out) {
     g_object_unref(interfaceAddress);
     g_object_unref(deviceAddress);
     if (!device)
-        return error ? takeCode(error) : err::CameraNotFound;
+        return answeredTheLookup(error ? takeCode(error) : err::CameraNotFound);
     countOpenedDevice();
-    // Another program holds the camera: every write would be refused.
+    // Another program holds the camera: every write would be refused. Or the camera has gone
+    // quiet since it answered the lookup, and took no control because it takes nothing.
     if (!arv_gv_device_is_controller(ARV_GV_DEVICE(device))) {
+        const bool answers = stillAnswers(device);
         g_object_unref(device);
-        return err::CameraAccessDenied;
+        return answers ? err::CameraAccessDenied : err::CameraDisconnected;
     }
     out.camera = arv_camera_new_with_device(device, &error);
     g_object_unref(device);
-    return takeCode(error);
+    return answeredTheLookup(takeCode(error));
 }
 
 int32_t openById(const std::string& name, OpenedCamera& out) {

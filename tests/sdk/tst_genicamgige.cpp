@@ -15,7 +15,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ErrorCode.h"
 #include "ErrorCodes.h"
@@ -144,6 +151,54 @@ int64_t monitorSkipped(frmMain& w) {
 
 }  // namespace
 
+// Answers GigE Vision discovery on its address and nothing else, as a camera that stops
+// answering right after the lookup found it.
+class DiscoveryOnlyCamera {
+public:
+    explicit DiscoveryOnlyCamera(const QString& address) {
+        m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(3956);
+        ::inet_pton(AF_INET, address.toLatin1().constData(), &at.sin_addr);
+        m_bound =
+            m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+        if (m_bound)
+            m_thread = std::thread([this] { answer(); });
+    }
+    ~DiscoveryOnlyCamera() {
+        m_over = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    bool bound() const { return m_bound; }
+
+private:
+    void answer() {
+        const timeval slice{0, 50000};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+        while (!m_over) {
+            unsigned char packet[2048];
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t got = ::recvfrom(m_socket, packet, sizeof packet, 0,
+                                           reinterpret_cast<sockaddr*>(&from), &fromLength);
+            // A discovery command (0x0002) gets its acknowledge (0x0003) with an empty body.
+            if (got < 8 || packet[2] != 0x00 || packet[3] != 0x02)
+                continue;
+            unsigned char ack[8 + 248] = {0x00, 0x00, 0x00, 0x03, 0x00, 248, packet[6], packet[7]};
+            ::sendto(m_socket, ack, sizeof ack, 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        }
+    }
+
+    int m_socket = -1;
+    bool m_bound = false;
+    std::atomic<bool> m_over{false};
+    std::thread m_thread;
+};
+
 class TestGenICamGigE : public QObject {
     Q_OBJECT
 private slots:
@@ -158,6 +213,7 @@ private slots:
     void settingsWaitForACameraNotOpenedAgain();
     void slidersMovedDuringFreeRun();
     void oneCameraNamedTwoWaysIsRefused();
+    void cameraGoneQuietAfterTheLookup();
     void mono16GivesTheTopEightBits();
     void boardZeroTriggerSkew();
     void soakAtFullSize();
@@ -415,6 +471,21 @@ void TestGenICamGigE::settingsWaitForACameraNotOpenedAgain() {
         code = e.code();
     }
     QCOMPARE(code, 0);
+}
+
+// A camera that answers the lookup and then nothing (its power gone, its cable pulled, as the
+// program opens it): the board does not open, with the code of a camera that stopped answering,
+// not that of a late frame.
+void TestGenICamGigE::cameraGoneQuietAfterTheLookup() {
+    QVERIFY(GigEFakeCamera::addAddress(QStringLiteral("127.0.0.21")));
+    const DiscoveryOnlyCamera quiet(QStringLiteral("127.0.0.21"));
+    QVERIFY(quiet.bound());
+    CameraWindow cw;
+    cw.load(settings({}, "Camera0=127.0.0.21\nCamera1=127.0.0.12\n"));
+    QCOMPARE(cw.boxes.count(), 1);
+    QVERIFY2(cw.boxes.texts().front().contains(grabCodeText(err::CameraDisconnected)),
+             qPrintable(cw.boxes.texts().front()));
+    QVERIFY(!cw.w().blnVideoOpen);
 }
 
 void TestGenICamGigE::slidersMovedDuringFreeRun() {
