@@ -87,7 +87,8 @@ names "$recommends" qt6-translations-l10n ||
 
 # lintian: no error and no warning; and of its notes, none on the hardening flags or the sections
 # Debian strips, which the package is built to have (a debug build has no fortified functions).
-lintian --fail-on none --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 ||
+# Its own temporary files go with the test's, not into /tmp for good.
+TMPDIR="$work" lintian --fail-on none --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian did not run: $(cat "$work/lintian.log")"
 grep -v "^running with root privileges" "$work/lintian.log" || true
 refused="^[EW]: |hardening-|binary-has-unneeded-section"
@@ -123,9 +124,12 @@ appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli rejec
 
 # The unpacked program, started from an empty folder so that the files it lists can only come from
 # the packaged folder. The probe closes the dialog unanswered, then the program.
+# The loader splits LD_PRELOAD at blanks: the probe is preloaded from a path without any
+# (mktemp's), whatever folder the build is in.
 mkdir "$work/empty"
+cp "$probe" "$work/dialogprobe.so"
 status=0
-(cd "$work/empty" && timeout 60 env LD_PRELOAD="$probe" QT_QPA_PLATFORM=offscreen \
+(cd "$work/empty" && timeout 60 env LD_PRELOAD="$work/dialogprobe.so" QT_QPA_PLATFORM=offscreen \
     "$root/usr/bin/yolsample" >"$work/shown" 2>"$work/stderr") || status=$?
 cat "$work/shown"
 [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "the unpacked program ended with $status"; }
