@@ -6,10 +6,11 @@
 
 namespace yol {
 
-// The names of the network interfaces this process can send through.
+// The names of the network interfaces this process can send through: those that are up (one
+// whose state cannot be read counts as up).
 QStringList networkInterfaceNames();
 
-// True where loopback ("lo") is the only interface.
+// True where loopback ("lo") is the only interface up.
 bool loopbackOnly();
 
 }  // namespace yol

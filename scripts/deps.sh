@@ -59,10 +59,18 @@ yol_netns_available() {
     return 1
 }
 
-# Runs "$@" in a new network namespace with loopback up and nothing else, or fails.
+# Runs "$@" in a new network namespace with loopback up and nothing else up, or says why not and
+# fails. (A kernel with tunnel modules loaded puts their fallback devices, down, into every new
+# namespace: those send nothing.)
 yol_in_netns() {
-    unshare "$(yol_unshare_flags)" -- bash -c '"$0" link set lo up &&
-        [ "$("$0" -o link show | grep -cv "^[0-9]*: lo:")" -eq 0 ] && exec "$@"' "$yol_ip" "$@"
+    unshare "$(yol_unshare_flags)" -- bash -c '"$0" link set lo up || exit
+        others=$("$0" -o link show up | grep -v "^[0-9]*: lo:")
+        if [ -n "$others" ]; then
+            echo "The new network namespace has other interfaces up than loopback:" >&2
+            printf "  %s\n" "$others" >&2
+            exit 1
+        fi
+        exec "$@"' "$yol_ip" "$@"
 }
 
 # Says why the suites that look cameras up cannot run, and what runs instead.
