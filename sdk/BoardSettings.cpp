@@ -149,6 +149,10 @@ SettingsResult applyEntry(const IniEntry& e, const QString& section, SourceKind 
             return {err::SettingsUnknownSource, e.line,
                     QStringLiteral("unknown Source '%1' in [%2] (Simulator or GenICam)")
                         .arg(e.value, section)};
+        // A word, not a number: its words are named, as Source's are.
+        if (e.key == QLatin1String("Pattern"))
+            return {err::SettingsValueOutOfRange, e.line,
+                    QStringLiteral("%1=%2 in [%3]: Ramp or Scene").arg(e.key, e.value, section)};
         return {err::SettingsValueOutOfRange, e.line,
                 QStringLiteral("%1=%2 in [%3]: not a number, or out of its range")
                     .arg(e.key, e.value, section)};

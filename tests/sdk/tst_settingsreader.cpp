@@ -208,6 +208,8 @@ void TestSettingsReader::saysWhereAndWhy_data() {
     QTest::newRow("camera key with the simulator")
         << QByteArray("[Rig]\n[Board1]\nCamera0 = cam-a\n") << err::SettingsUnknownKey
         << ":3: key 'Camera0' in [Board1] is for Source=GenICam only";
+    QTest::newRow("unknown Pattern") << rig("Pattern = ramp") << err::SettingsValueOutOfRange
+                                     << ":2: Pattern=ramp in [Rig]: Ramp or Scene";
     QTest::newRow("value out of range")
         << QByteArray("[Rig]\n\n[Board1]\nWidth = 8193\n") << err::SettingsValueOutOfRange
         << ":4: Width=8193 in [Board1]: not a number, or out of its range";
