@@ -31,4 +31,14 @@ inline uint64_t framesAfter(uint64_t earlier, uint64_t later) {
     return later < earlier ? 0xffff - earlier + later : 0;
 }
 
+// Whether the frame `id` began after a capture started, when `lastSeen` was the last frame seen
+// then and `filling` frames were in transfer, begun before it. Counting on past 65535, a GigE
+// Vision 1 camera's 16-bit ids wrap to 1 while a camera with 64-bit ids goes on to 65536: each is
+// judged by its own count.
+inline bool beganAfter(uint64_t id, uint64_t lastSeen, uint64_t filling) {
+    const uint64_t last = lastSeen + filling;
+    const bool wrapped = id <= 0xffff && lastSeen <= 0xffff && last > 0xffff;
+    return framesAfter(wrapped ? last - 0xffff : last, id) > 0;
+}
+
 }  // namespace yol

@@ -61,11 +61,6 @@ bool isNewer(uint64_t id, uint64_t than) {
     return framesAfter(than, id) > 0;
 }
 
-uint64_t advanced(uint64_t id, int by) {
-    const uint64_t next = id + uint64_t(by);
-    return id <= 0xffff && next > 0xffff ? next - 0xffff : next;
-}
-
 int64_t monotonicNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -440,7 +435,7 @@ Camera::Taken Camera::take(ArvBuffer* buffer, std::atomic<int>& incomplete, Fram
                            int32_t& failure) {
     noteArrival(buffer);
     const uint64_t id = arv_buffer_get_frame_id(buffer);
-    if (!m_acceptAny && !isNewer(id, m_acceptAfter)) {
+    if (!m_acceptAny && !beganAfter(id, m_acceptAfter, m_acceptFilling)) {
         arv_stream_push_buffer(m_stream, buffer);
         return Taken::Skipped;
     }
@@ -479,7 +474,8 @@ int32_t Camera::capture(TimePoint deadline, const std::function<bool()>& goesOn,
     arv_stream_get_n_buffers(m_stream, &input, &output);
     const int filling = std::max(0, m_buffers - input - output - m_lent.load());
     m_acceptAny = !m_seenAny && filling == 0;
-    m_acceptAfter = m_seenAny ? advanced(m_lastSeen, filling) : uint64_t(filling);
+    m_acceptAfter = m_seenAny ? m_lastSeen : 0;
+    m_acceptFilling = uint64_t(filling);
     int32_t triggerFailure = err::Ok;
     auto sendTrigger = [&] {
         if (const int32_t code = trigger(); code != err::Ok)

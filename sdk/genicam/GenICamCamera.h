@@ -155,11 +155,13 @@ private:
     std::chrono::milliseconds m_exposure{5};
     std::chrono::milliseconds m_framePeriod{0};
 
-    // Frame ids: the newest seen, and the newest that a capture must not take.
+    // Frame ids: the newest seen; and as the capture started, the newest seen then and the frames
+    // in transfer, begun before it, which it must not take.
     bool m_seenAny = false;
     uint64_t m_lastSeen = 0;
     bool m_acceptAny = true;
     uint64_t m_acceptAfter = 0;
+    uint64_t m_acceptFilling = 0;
     // Host arrival minus device time of recent frames, in ns; the smallest maps device times.
     int64_t m_offsets[64] = {};
     int m_offsetCount = 0;

@@ -7,6 +7,7 @@
 
 #include "BoardSettings.h"
 #include "ErrorCodes.h"
+#include "FrameInfo.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
 #include "YolError.h"
@@ -67,6 +68,8 @@ private slots:
     void skipEveryOneNeverCompletes();
     void keyRanges_data();
     void keyRanges();
+    void beganAfterTheCapture_data();
+    void beganAfterTheCapture();
 };
 
 // Ids count every frame from 1 after Open; a set's frames start when board 0's capture starts, on
@@ -174,6 +177,35 @@ void TestFrameTimes::keyRanges() {
     yol::BoardSettings s;
     const QString path = writeTextFile(dir, "k.ini", "[Rig]\n" + line + "\n");
     QCOMPARE(yol::loadBoardSettings(path, 0, s).code, code);
+}
+
+void TestFrameTimes::beganAfterTheCapture_data() {
+    QTest::addColumn<quint64>("id");
+    QTest::addColumn<quint64>("lastSeen");
+    QTest::addColumn<quint64>("filling");
+    QTest::addColumn<bool>("after");
+    QTest::newRow("the next frame") << quint64(11) << quint64(10) << quint64(0) << true;
+    QTest::newRow("the one in transfer") << quint64(11) << quint64(10) << quint64(1) << false;
+    QTest::newRow("the one after it") << quint64(12) << quint64(10) << quint64(1) << true;
+    QTest::newRow("16 bits, wrapped to 1") << quint64(1) << quint64(65535) << quint64(0) << true;
+    QTest::newRow("16 bits, 1 in transfer") << quint64(1) << quint64(65535) << quint64(1) << false;
+    QTest::newRow("16 bits, 2 after it") << quint64(2) << quint64(65535) << quint64(1) << true;
+    QTest::newRow("64 bits, on to 65536") << quint64(65536) << quint64(65535) << quint64(0) << true;
+    QTest::newRow("64 bits, 65536 in transfer")
+        << quint64(65536) << quint64(65535) << quint64(1) << false;
+    QTest::newRow("64 bits, 65537 after it")
+        << quint64(65537) << quint64(65535) << quint64(1) << true;
+    QTest::newRow("64 bits, far on") << quint64(70002) << quint64(70000) << quint64(2) << false;
+}
+
+// A capture takes the first frame begun after it started, not one in transfer then, also where
+// the ids cross 16 bits: a GigE Vision 1 camera's wrap to 1, a camera with 64-bit ids goes on.
+void TestFrameTimes::beganAfterTheCapture() {
+    QFETCH(quint64, id);
+    QFETCH(quint64, lastSeen);
+    QFETCH(quint64, filling);
+    QFETCH(bool, after);
+    QCOMPARE(yol::beganAfter(id, lastSeen, filling), after);
 }
 
 QTEST_MAIN(TestFrameTimes)
