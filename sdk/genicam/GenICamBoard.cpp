@@ -30,9 +30,8 @@ void copyFrame(const genicam::FrameView& frame, QImage& page, const CaptureParam
                std::vector<uint8_t>& row) {
     row.resize(std::size_t(frame.width));
     for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* source = frame.pixels + std::size_t(y) * frame.stride;
         uint8_t* eight = params.binarizeMode == 1 ? row.data() : page.scanLine(y);
-        genicam::topEightBits(source, frame.format, frame.width, eight);
+        genicam::topEightBits(frame.pixels, frame.stride, frame.format, frame.width, y, eight);
         if (params.binarizeMode == 1)
             packBits(eight, frame.width, params.binarizeLevel, page.scanLine(y));
     }

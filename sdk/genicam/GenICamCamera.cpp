@@ -427,7 +427,7 @@ bool Camera::fits(ArvBuffer* buffer, FrameView& view) {
         view.startNs = monotonicNs() - (int64_t(g_get_real_time()) * 1000 - int64_t(system));
     }
     // The rows must lie inside the buffer as it was allocated, whatever size the frame claims.
-    const std::size_t needed = view.stride * std::size_t(m_height - 1) + row;
+    const std::size_t needed = frameBytes(m_format, m_width, m_height, view.stride);
     return pixels >= data && std::size_t(pixels - data) + needed <= m_bufferSize;
 }
 

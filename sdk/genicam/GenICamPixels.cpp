@@ -29,10 +29,17 @@ void fromWords(const uint8_t* row, int width, int shift, uint8_t* out) {
 }
 
 // Two pixels in three bytes, each pixel's top 8 bits in a byte of its own (the outer two); the
-// middle byte holds the low bits of both.
-void fromPacked(const uint8_t* row, int width, uint8_t* out) {
-    for (int x = 0; x < width; ++x)
-        out[x] = row[3 * (x / 2) + 2 * (x % 2)];
+// middle byte holds the low bits of both. Pixel `first` of `frame` on: the pixels run on across
+// the rows' ends, so that at an odd width every other row begins inside a three bytes' group.
+void fromPacked(const uint8_t* frame, std::size_t first, int width, uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const std::size_t p = first + std::size_t(x);
+        out[x] = frame[3 * (p / 2) + 2 * (p % 2)];
+    }
+}
+
+bool isPacked(ArvPixelFormat format) {
+    return format == ARV_PIXEL_FORMAT_MONO_10_PACKED || format == ARV_PIXEL_FORMAT_MONO_12_PACKED;
 }
 
 }  // namespace
@@ -56,7 +63,19 @@ std::size_t rowBytes(ArvPixelFormat format, int width) {
     }
 }
 
-void topEightBits(const uint8_t* row, ArvPixelFormat format, int width, uint8_t* out) {
+std::size_t frameBytes(ArvPixelFormat format, int width, int height, std::size_t stride) {
+    if (height <= 0)
+        return 0;
+    if (isPacked(format))
+        return (3 * std::size_t(width) * std::size_t(height) + 1) / 2;
+    return stride * std::size_t(height - 1) + rowBytes(format, width);
+}
+
+void topEightBits(const uint8_t* frame, std::size_t stride, ArvPixelFormat format, int width, int y,
+                  uint8_t* out) {
+    if (isPacked(format))
+        return fromPacked(frame, std::size_t(y) * std::size_t(width), width, out);
+    const uint8_t* row = frame + std::size_t(y) * stride;
     switch (format) {
         case ARV_PIXEL_FORMAT_MONO_8:
             std::memcpy(out, row, std::size_t(width));
@@ -65,9 +84,6 @@ void topEightBits(const uint8_t* row, ArvPixelFormat format, int width, uint8_t*
             return fromWords(row, width, 2, out);
         case ARV_PIXEL_FORMAT_MONO_12:
             return fromWords(row, width, 4, out);
-        case ARV_PIXEL_FORMAT_MONO_10_PACKED:
-        case ARV_PIXEL_FORMAT_MONO_12_PACKED:
-            return fromPacked(row, width, out);
         default:
             return fromWords(row, width, 8, out);
     }

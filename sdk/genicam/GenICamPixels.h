@@ -14,10 +14,15 @@ namespace yol::genicam {
 // Mono12Packed), or 0 for any other name.
 ArvPixelFormat pixelFormatNamed(const std::string& name);
 
-// Bytes that `width` pixels of `format` take in a row.
+// Bytes that `width` pixels of `format` take in a row (of a packed format, at an even width).
 std::size_t rowBytes(ArvPixelFormat format, int width);
 
-// Writes the top 8 bits of each of the `width` pixels of `row` to `out`.
-void topEightBits(const uint8_t* row, ArvPixelFormat format, int width, uint8_t* out);
+// Bytes that a frame of `height` rows takes, `stride` bytes from one row to the next; a packed
+// format's pixels run on from row to row, whatever the stride.
+std::size_t frameBytes(ArvPixelFormat format, int width, int height, std::size_t stride);
+
+// Writes the top 8 bits of each of the `width` pixels of row `y` of `frame` to `out`.
+void topEightBits(const uint8_t* frame, std::size_t stride, ArvPixelFormat format, int width, int y,
+                  uint8_t* out);
 
 }  // namespace yol::genicam

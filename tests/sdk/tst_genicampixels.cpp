@@ -19,6 +19,8 @@ private slots:
     void names();
     void topEightBits_data();
     void topEightBits();
+    void packedPixelsRunOnAcrossRows_data();
+    void packedPixelsRunOnAcrossRows();
 };
 
 void TestGenICamPixels::names_data() {
@@ -76,9 +78,45 @@ void TestGenICamPixels::topEightBits() {
     const int width = int(top.size());
     QCOMPARE(yol::genicam::rowBytes(ArvPixelFormat(format), width), row.size());
     Bytes out(top.size() + 1, 0x5a);  // one byte beyond the row shows an overrun
-    yol::genicam::topEightBits(row.data(), ArvPixelFormat(format), width, out.data());
+    yol::genicam::topEightBits(row.data(), row.size(), ArvPixelFormat(format), width, 0,
+                               out.data());
     QCOMPARE(Bytes(out.begin(), out.end() - 1), top);
     QCOMPARE(out.back(), uint8_t(0x5a));
+}
+
+void TestGenICamPixels::packedPixelsRunOnAcrossRows_data() {
+    QTest::addColumn<uint>("format");
+    QTest::addColumn<int>("width");
+    // Pixel p's top 8 bits are 0x10 + p; the middle byte of each group holds 0xee.
+    QTest::newRow("Mono12Packed, odd width") << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 3;
+    QTest::newRow("Mono10Packed, odd width") << uint(ARV_PIXEL_FORMAT_MONO_10_PACKED) << 5;
+    QTest::newRow("Mono12Packed, even width") << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 4;
+}
+
+// A packed frame is one run of two pixels in three bytes from its first pixel on: at an odd
+// width the second row begins inside a group, as the camera sends it, and the frame takes
+// width x height x 3 / 2 bytes, not whole groups a row.
+void TestGenICamPixels::packedPixelsRunOnAcrossRows() {
+    QFETCH(uint, format);
+    QFETCH(int, width);
+    const int height = 3;
+    const int pixels = width * height;
+    Bytes frame;
+    for (int p = 0; p < pixels; p += 2) {
+        frame.push_back(uint8_t(0x10 + p));
+        frame.push_back(0xee);
+        frame.push_back(uint8_t(0x10 + p + 1));
+    }
+    frame.resize(std::size_t(3 * pixels + 1) / 2);
+    QCOMPARE(yol::genicam::frameBytes(ArvPixelFormat(format), width, height, 99), frame.size());
+    for (int y = 0; y < height; ++y) {
+        Bytes out(std::size_t(width), 0);
+        yol::genicam::topEightBits(frame.data(), 99, ArvPixelFormat(format), width, y, out.data());
+        Bytes expected;
+        for (int x = 0; x < width; ++x)
+            expected.push_back(uint8_t(0x10 + y * width + x));
+        QCOMPARE(out, expected);
+    }
 }
 
 #else
