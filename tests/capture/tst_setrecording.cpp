@@ -90,6 +90,27 @@ private:
     yol::WholeFileWriter m_real;
 };
 
+// The ways a recording ends with its queue written out, as rows: "記録停止", a re-selection, the
+// window's close and SIGTERM.
+void addEndingRows() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("記録停止") << "stop";
+    QTest::newRow("re-selection") << "reselect";
+    QTest::newRow("closing the window") << "close";
+    QTest::newRow("SIGTERM") << "signal";
+}
+
+void endRecording(RecordingWindowRig& rig, const QString& how) {
+    if (how == "stop")
+        rig.w().paneMenu->actions().last()->trigger();
+    else if (how == "reselect")
+        QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
+    else if (how == "close")
+        rig.w().close();
+    else
+        rig.w().endBySignal(SIGTERM);
+}
+
 }  // namespace
 
 class TestSetRecording : public QObject {
@@ -298,11 +319,7 @@ void TestSetRecording::marksThePanes() {
 }
 
 void TestSetRecording::endingFinishesTheQueue_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("記録停止") << "stop";
-    QTest::newRow("re-selection") << "reselect";
-    QTest::newRow("closing the window") << "close";
-    QTest::newRow("SIGTERM") << "signal";
+    addEndingRows();
 }
 
 // Every set captured before the end is on disk when it returns, with the busy cursor shown
@@ -316,14 +333,7 @@ void TestSetRecording::endingFinishesTheQueue() {
     rig.grab(20);
     const int shows = rig.busy.shows();
 
-    if (how == "stop")
-        rig.w().paneMenu->actions().last()->trigger();
-    else if (how == "reselect")
-        QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
-    else if (how == "close")
-        rig.w().close();
-    else
-        rig.w().endBySignal(SIGTERM);
+    endRecording(rig, how);
 
     QVERIFY(rig.busy.shows() > shows);
     QVERIFY(!rig.w().isRecording());
@@ -396,11 +406,7 @@ void TestSetRecording::failureBoxWaitsForTheEndOfAWait() {
 }
 
 void TestSetRecording::failureWhileTheQueueIsWrittenOut_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("記録停止") << "stop";
-    QTest::newRow("re-selection") << "reselect";
-    QTest::newRow("closing the window") << "close";
-    QTest::newRow("SIGTERM") << "signal";
+    addEndingRows();
 }
 
 // The disk fills while the queue is written out at the recording's end: the user is told as at
@@ -423,14 +429,7 @@ void TestSetRecording::failureWhileTheQueueIsWrittenOut() {
         &rig.w(), [&] { gate.open(); }, Qt::QueuedConnection);
     fallback.emplace(gate);
 
-    if (how == "stop")
-        rig.w().paneMenu->actions().last()->trigger();
-    else if (how == "reselect")
-        QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
-    else if (how == "close")
-        rig.w().close();
-    else
-        rig.w().endBySignal(SIGTERM);
+    endRecording(rig, how);
 
     const QString reason = QStringLiteral("000002_ch2.bmp: No space left on device");
     if (how == "stop" || how == "reselect") {
