@@ -42,6 +42,7 @@ private slots:
     void drivesReadAtEachOpening();
     void folderThatCannotBeListed();
     void lastOpeningsFolderWentAway();
+    void startAtADrivesRootListedAfresh();
 
 private:
     DriveList* drv() const { return m_dialog->findChild<DriveList*>("drvConfFile"); }
@@ -285,6 +286,26 @@ void TestSelectVideoConfFile::lastOpeningsFolderWentAway() {
                  [&] { whileShown(*m_dialog, &m_main, [&] { shownFolder = fil()->path(); }); }),
              "the dialog waited for the folder of its last opening");
     QCOMPARE(shownFolder, m_fixed);
+}
+
+// The start folder is a drive's root, where the last opening ended too: the next opening lists
+// its files afresh, and the file chosen then is chosen no longer.
+void TestSelectVideoConfFile::startAtADrivesRootListedAfresh() {
+    frmSelectVideoConfFile dialog(m_boxes, *m_drives, m_drives->root("A"));
+    FileList* list = dialog.findChild<FileList*>("filConfFile");
+    whileShown(dialog, &m_main, [&] {
+        clickItem(list, "root.ini");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    m_drives->makeFile("A", "added.ini");
+    QStringList shown;
+    QString selected;
+    whileShown(dialog, &m_main, [&] {
+        shown = itemTexts(*list);
+        selected = list->selectedFile();
+    });
+    QCOMPARE(shown, (QStringList{"added.ini", "root.ini"}));
+    QCOMPARE(selected, QString());
 }
 
 QTEST_MAIN(TestSelectVideoConfFile)

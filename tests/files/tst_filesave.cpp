@@ -71,6 +71,7 @@ private slots:
     void drivesReadAtEachOpening();
     void folderThatCannotBeListed();
     void lastShowingsFolderWentAway();
+    void programFolderAtADrivesRootListedAfresh();
     void programDriveNotReadyOnFirstOpening();
 
 private:
@@ -465,6 +466,19 @@ void TestFileSave::lastShowingsFolderWentAway() {
                                     }),
              "the dialog waited for the folder of its last showing");
     QCOMPARE(shownFolder, m_program);
+}
+
+// The program's folder is a drive's root: each showing lists its files afresh.
+void TestFileSave::programFolderAtADrivesRootListedAfresh() {
+    frmFileSave dialog(m_boxes, *m_drives, m_drives->root("A"));
+    dialog.strPattern(QStringLiteral("*.bmp"));
+    const Controls c(dialog);
+    QStringList shown;
+    whileShown(dialog, &m_main, [&] { shown = itemTexts(*c.fil); });
+    QCOMPARE(shown, QStringList{"top.bmp"});
+    m_drives->makeFile("A", "added.bmp");
+    whileShown(dialog, &m_main, [&] { shown = itemTexts(*c.fil); });
+    QCOMPARE(shown, (QStringList{"added.bmp", "top.bmp"}));
 }
 
 QTEST_MAIN(TestFileSave)
