@@ -417,7 +417,8 @@ bool Camera::fits(ArvBuffer* buffer, FrameView& view) {
     view.format = m_format;
     view.width = m_width;
     view.height = m_height;
-    view.stride = row + std::size_t(std::max(0, padX));
+    // Packed pixels run on across the rows' ends unless the camera pads its rows.
+    view.stride = isPacked(m_format) && padX <= 0 ? 0 : row + std::size_t(std::max(0, padX));
     view.frameId = arv_buffer_get_frame_id(buffer);
     const uint64_t device = arv_buffer_get_timestamp(buffer);
     if (device != 0 && m_offsetCount > 0) {

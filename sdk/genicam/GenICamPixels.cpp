@@ -38,11 +38,11 @@ void fromPacked(const uint8_t* frame, std::size_t first, int width, uint8_t* out
     }
 }
 
+}  // namespace
+
 bool isPacked(ArvPixelFormat format) {
     return format == ARV_PIXEL_FORMAT_MONO_10_PACKED || format == ARV_PIXEL_FORMAT_MONO_12_PACKED;
 }
-
-}  // namespace
 
 ArvPixelFormat pixelFormatNamed(const std::string& name) {
     for (const Named& n : Formats)
@@ -66,16 +66,18 @@ std::size_t rowBytes(ArvPixelFormat format, int width) {
 std::size_t frameBytes(ArvPixelFormat format, int width, int height, std::size_t stride) {
     if (height <= 0)
         return 0;
-    if (isPacked(format))
+    if (isPacked(format) && stride == 0)
         return (3 * std::size_t(width) * std::size_t(height) + 1) / 2;
     return stride * std::size_t(height - 1) + rowBytes(format, width);
 }
 
 void topEightBits(const uint8_t* frame, std::size_t stride, ArvPixelFormat format, int width, int y,
                   uint8_t* out) {
-    if (isPacked(format))
+    if (isPacked(format) && stride == 0)
         return fromPacked(frame, std::size_t(y) * std::size_t(width), width, out);
     const uint8_t* row = frame + std::size_t(y) * stride;
+    if (isPacked(format))
+        return fromPacked(row, 0, width, out);
     switch (format) {
         case ARV_PIXEL_FORMAT_MONO_8:
             std::memcpy(out, row, std::size_t(width));

@@ -17,8 +17,12 @@ ArvPixelFormat pixelFormatNamed(const std::string& name);
 // Bytes that `width` pixels of `format` take in a row (of a packed format, at an even width).
 std::size_t rowBytes(ArvPixelFormat format, int width);
 
-// Bytes that a frame of `height` rows takes, `stride` bytes from one row to the next; a packed
-// format's pixels run on from row to row, whatever the stride.
+// Two pixels in three bytes: Mono10Packed, Mono12Packed.
+bool isPacked(ArvPixelFormat format);
+
+// Bytes that a frame of `height` rows takes, `stride` bytes from one row to the next. A packed
+// format's stride of 0 says that its pixels run on from row to row, as a camera sends them where
+// it pads no row; with padding each row begins `stride` bytes after the one before.
 std::size_t frameBytes(ArvPixelFormat format, int width, int height, std::size_t stride);
 
 // Writes the top 8 bits of each of the `width` pixels of row `y` of `frame` to `out`.

@@ -87,31 +87,52 @@ void TestGenICamPixels::topEightBits() {
 void TestGenICamPixels::packedPixelsRunOnAcrossRows_data() {
     QTest::addColumn<uint>("format");
     QTest::addColumn<int>("width");
-    // Pixel p's top 8 bits are 0x10 + p; the middle byte of each group holds 0xee.
-    QTest::newRow("Mono12Packed, odd width") << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 3;
-    QTest::newRow("Mono10Packed, odd width") << uint(ARV_PIXEL_FORMAT_MONO_10_PACKED) << 5;
-    QTest::newRow("Mono12Packed, even width") << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 4;
+    QTest::addColumn<int>("stride");  // 0: the pixels run on; else each row's bytes, padding too
+    QTest::newRow("Mono12Packed, odd width") << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 3 << 0;
+    QTest::newRow("Mono10Packed, odd width") << uint(ARV_PIXEL_FORMAT_MONO_10_PACKED) << 5 << 0;
+    QTest::newRow("Mono12Packed, even width") << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 4 << 0;
+    QTest::newRow("Mono12Packed, padded rows") << uint(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 4 << 8;
+    QTest::newRow("Mono10Packed, odd width, padded rows")
+        << uint(ARV_PIXEL_FORMAT_MONO_10_PACKED) << 3 << 8;
 }
 
-// A packed frame is one run of two pixels in three bytes from its first pixel on: at an odd
-// width the second row begins inside a group, as the camera sends it, and the frame takes
-// width x height x 3 / 2 bytes, not whole groups a row.
+// A packed frame without padding is one run of two pixels in three bytes from its first pixel on:
+// at an odd width the second row begins inside a group, as the camera sends it, and the frame
+// takes width x height x 3 / 2 bytes. A camera that pads its rows begins each row afresh.
 void TestGenICamPixels::packedPixelsRunOnAcrossRows() {
     QFETCH(uint, format);
     QFETCH(int, width);
+    QFETCH(int, stride);
     const int height = 3;
-    const int pixels = width * height;
+    // Pixel p's top 8 bits are 0x10 + p; the middle byte of each group holds 0xee, padding 0xaa.
+    const auto packed = [](int first, int count) {
+        Bytes bytes;
+        for (int p = first; p < first + count; p += 2) {
+            bytes.push_back(uint8_t(0x10 + p));
+            bytes.push_back(0xee);
+            bytes.push_back(uint8_t(0x10 + p + 1));
+        }
+        bytes.resize(std::size_t(3 * count + 1) / 2);
+        return bytes;
+    };
     Bytes frame;
-    for (int p = 0; p < pixels; p += 2) {
-        frame.push_back(uint8_t(0x10 + p));
-        frame.push_back(0xee);
-        frame.push_back(uint8_t(0x10 + p + 1));
+    if (stride == 0) {
+        frame = packed(0, width * height);
+    } else {
+        for (int y = 0; y < height; ++y) {
+            Bytes row = packed(y * width, width);
+            row.resize(std::size_t(stride), 0xaa);
+            frame.insert(frame.end(), row.begin(), row.end());
+        }
+        frame.resize(frame.size() - std::size_t(stride) +
+                     yol::genicam::rowBytes(ArvPixelFormat(format), width));
     }
-    frame.resize(std::size_t(3 * pixels + 1) / 2);
-    QCOMPARE(yol::genicam::frameBytes(ArvPixelFormat(format), width, height, 99), frame.size());
+    QCOMPARE(yol::genicam::frameBytes(ArvPixelFormat(format), width, height, std::size_t(stride)),
+             frame.size());
     for (int y = 0; y < height; ++y) {
         Bytes out(std::size_t(width), 0);
-        yol::genicam::topEightBits(frame.data(), 99, ArvPixelFormat(format), width, y, out.data());
+        yol::genicam::topEightBits(frame.data(), std::size_t(stride), ArvPixelFormat(format), width,
+                                   y, out.data());
         Bytes expected;
         for (int x = 0; x < width; ++x)
             expected.push_back(uint8_t(0x10 + y * width + x));
