@@ -37,11 +37,12 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
     tableView->setFocusPolicy(Qt::NoFocus);
     // Columns sized once, for their titles and the widest figure they will hold: a table that
     // fits itself to its contents measures every cell at every change.
-    const QFontMetrics metrics(tableView->font());
+    const QFontMetrics figures(tableView->font());
+    const QFontMetrics headings(tableView->horizontalHeader()->font());
     const QStringList titles = monitorColumnTitles();
     for (int c = 0; c < titles.size(); ++c) {
-        const int wide = std::max(metrics.horizontalAdvance(titles[c]),
-                                  metrics.horizontalAdvance(QStringLiteral("-99999999")));
+        const int wide = std::max(headings.horizontalAdvance(titles[c]),
+                                  figures.horizontalAdvance(QStringLiteral("-99999999")));
         tableView->setColumnWidth(c, wide + 16);
     }
     tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -98,12 +99,17 @@ SyncMonitorWindow::SyncMonitorWindow(SyncMonitor& monitor, SyncMonitorContext co
             [this] { showLogFailure(m_monitor.logFailureReason()); });
     followLogging();
     refresh();
-    // Four rows never scroll: the table is as tall as they are, the chart takes the rest.
+    // Four rows never scroll: the table is as tall as they are, the chart takes the rest. Nor do
+    // its columns: the window is at least as wide as they are, so that no right-aligned figure
+    // loses its last digits.
     int rows = 0;
     for (int r = 0; r < Channels; ++r)
         rows += tableView->rowHeight(r);
     tableView->setFixedHeight(tableView->horizontalHeader()->sizeHint().height() + rows +
                               2 * tableView->frameWidth());
+    tableView->setMinimumWidth(tableView->verticalHeader()->sizeHint().width() +
+                               tableView->horizontalHeader()->length() +
+                               2 * tableView->frameWidth());
     resize(sizeHint().expandedTo(QSize(640, 420)));
 }
 

@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 
@@ -125,6 +128,8 @@ private slots:
     void failedSetUpShowsNothing();
     void repaintsOnlyWhileVisible();
     void longSettingsPathKeepsTheWindowOnScreen();
+    void everyColumnShowsWhole_data();
+    void everyColumnShowsWhole();
     void logReadsBack();
     void logDialogStartsWhereTheLastLogWent();
     void logThatCannotBeWritten();
@@ -364,6 +369,36 @@ void TestSyncMonitor::longSettingsPathKeepsTheWindowOnScreen() {
     monitor.resize(monitor.width() + 3000, monitor.height());
     QTRY_COMPARE(monitor.lblSource->text(), full);
     QCOMPARE(monitor.lblSource->toolTip(), QString());
+}
+
+void TestSyncMonitor::everyColumnShowsWhole_data() {
+    QTest::addColumn<int>("points");  // 0: the program's own font
+    QTest::newRow("the program's font") << 0;
+    QTest::newRow("a larger font") << 16;
+}
+
+// The table never scrolls: the window opens as wide as its columns, so that no figure of the
+// last one ("ch1 との差 (µs)", right-aligned) loses its last digits.
+void TestSyncMonitor::everyColumnShowsWhole() {
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    const auto restored = qScopeGuard([&] { QApplication::setFont(before); });
+    if (points > 0) {
+        QFont larger = before;
+        larger.setPointSize(points);
+        QApplication::setFont(larger);
+    }
+    MainWindowRig rig;
+    rig.load(rig.rampSettings());
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+    const QTableView* view = monitor.tableView;
+    const int last = view->model()->columnCount() - 1;
+    const int right = view->columnViewportPosition(last) + view->columnWidth(last);
+    QVERIFY2(right <= view->viewport()->width(),
+             qPrintable(QStringLiteral("columns end at %1, the table shows %2")
+                            .arg(right)
+                            .arg(view->viewport()->width())));
 }
 
 void TestSyncMonitor::logReadsBack() {
