@@ -41,6 +41,8 @@ void frmMain::toggleSyncMonitor() {
 
 void frmMain::closeSyncMonitor() {
     // The window goes before the monitor it shows; its log ends with it.
+    if (m_monitorWindow)
+        m_monitorWindow->endLogQuietly();
     delete m_monitorWindow;
     m_monitorWindow = nullptr;
     if (m_syncMonitor) {

@@ -33,10 +33,25 @@ void SyncMonitor::endFailedLog(uint64_t generation) {
 }
 
 void SyncMonitor::stopLog() {
+    if (endLog())
+        emit logWriteFailed();
+}
+
+bool SyncMonitor::stopLogQuietly() {
+    return endLog();
+}
+
+bool SyncMonitor::endLog() {
     if (!m_log)
-        return;
+        return false;
+    // Its last lines are written here: a failure of theirs comes too late for endFailedLog().
+    m_log->finish();
+    const bool failed = m_log->failed();
+    if (failed)
+        m_logFailureReason = m_log->failureReason();
     m_log.reset();
     emit loggingChanged();
+    return failed;
 }
 
 void SyncMonitor::setUpStarting() {

@@ -24,8 +24,11 @@ public:
 
     // Logs every set from now on into `device` (open for writing), ending a log in progress.
     void startLog(std::unique_ptr<QIODevice> device);
-    // Ends the log, its last lines written.
+    // Ends the log, its last lines written; a write that failed, those last ones included, is
+    // told by logWriteFailed().
     void stopLog();
+    // The same, where no one is left to tell: whether a write failed (why in logFailureReason()).
+    bool stopLogQuietly();
     bool logging() const { return m_log != nullptr; }
     // Why the last log that failed did, in the toolkit's words.
     const QString& logFailureReason() const { return m_logFailureReason; }
@@ -42,6 +45,7 @@ signals:
 
 private:
     void endFailedLog(uint64_t generation);
+    bool endLog();
 
     std::function<int()> m_tolerance;
     SyncMonitorModel m_model;

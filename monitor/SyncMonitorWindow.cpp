@@ -149,6 +149,13 @@ void SyncMonitorWindow::cmdLogStop_Click() {
     m_monitor.stopLog();
 }
 
+void SyncMonitorWindow::endLogQuietly() {
+    if (m_monitor.stopLogQuietly() && m_context.errorLine)
+        m_context.errorLine(err::FileWriteFailed,
+                            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_logPath),
+                                                         m_monitor.logFailureReason()));
+}
+
 void SyncMonitorWindow::followLogging() {
     cmdLogStart->setEnabled(!m_monitor.logging());
     cmdLogStop->setEnabled(m_monitor.logging());

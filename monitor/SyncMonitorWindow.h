@@ -45,6 +45,9 @@ public:
     void cmdReset_Click();
     void cmdLogStart_Click();
     void cmdLogStop_Click();
+    // The program ends: the log ends, its last lines written, and a write that fails is told on
+    // stderr alone, where no box can come.
+    void endLogQuietly();
 
     // Shows the figures now, whether they changed or not.
     void refresh();

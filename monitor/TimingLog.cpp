@@ -39,6 +39,12 @@ TimingLog::TimingLog(std::unique_ptr<QIODevice> device, std::function<void()> fa
 }
 
 TimingLog::~TimingLog() {
+    finish();
+}
+
+void TimingLog::finish() {
+    if (!m_thread.joinable())
+        return;
     {
         std::unique_lock lock(m_mutex);
         m_stop = true;

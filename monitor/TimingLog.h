@@ -29,7 +29,9 @@ public:
     // fails. Writes the header at once.
     TimingLog(std::unique_ptr<QIODevice> device, std::function<void()> failed);
     // Writes what is left, then closes the device; a pipe's reader that takes nothing is waited
-    // for ReaderWaitMs at most.
+    // for ReaderWaitMs at most. failed() then tells whether that last write failed too. Once.
+    void finish();
+    // Finishes, if not done yet.
     ~TimingLog();
     TimingLog(const TimingLog&) = delete;
     TimingLog& operator=(const TimingLog&) = delete;

@@ -133,6 +133,8 @@ private slots:
     void logReadsBack();
     void logDialogStartsWhereTheLastLogWent();
     void logThatCannotBeWritten();
+    void lastWriteOfALogThatEnds_data();
+    void lastWriteOfALogThatEnds();
     void logOnAPipeWhoseReaderTakesNothing();
     void logIntoAFileAnotherWriterHolds_data();
     void logIntoAFileAnotherWriterHolds();
@@ -519,6 +521,41 @@ void TestSyncMonitor::logThatCannotBeWritten() {
 
 // A reader that stopped (a stopped job, a stuck collector) fills the pipe: the log's end waits for
 // it a bounded time, as the window's close and "ログ停止" do, and the reader finds whole lines.
+void TestSyncMonitor::lastWriteOfALogThatEnds_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ログ停止") << "stop";
+    QTest::newRow("the monitor's close") << "monitor";
+    QTest::newRow("re-selection") << "reselect";
+    QTest::newRow("the window's close") << "window";
+}
+
+// The log ends before its writer has written its lines, and their write fails (a full disk): the
+// user is told as at any failed write, by the box, or where the window goes, on stderr alone.
+void TestSyncMonitor::lastWriteOfALogThatEnds() {
+    QFETCH(QString, how);
+    MainWindowRig rig;
+    rig.load(rig.rampSettings());
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    rig.logDialog.choice = "/dev/full";
+    monitor.cmdLogStart->click();
+    grab(rig, 1);
+    if (how == "stop")
+        monitor.cmdLogStop->click();
+    else if (how == "monitor")
+        monitor.close();
+    else if (how == "reselect")
+        QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
+    else
+        rig.w().close();
+    QTest::qWait(50);
+
+    QVERIFY(!rig.w().syncMonitor().logging());
+    QCOMPARE(rig.boxes.boxes(),
+             how == "window" ? QList<RecordedBox>{} : QList<RecordedBox>{LogFailedBox});
+    QCOMPARE(rig.errorLines,
+             QStringList{"yolsample: /dev/full: " + qt_error_string(ENOSPC) + " (3005)"});
+}
+
 void TestSyncMonitor::logOnAPipeWhoseReaderTakesNothing() {
     QTemporaryDir dir;
     const QString path = dir.filePath("pipe.csv");
