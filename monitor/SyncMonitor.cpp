@@ -60,6 +60,9 @@ void SyncMonitor::setUpStarting() {
 }
 
 void SyncMonitor::setUpEnded(bool ok) {
+    // Read here too: a set-up whose first capture timed out may bring no set for long.
+    if (ok && m_tolerance)
+        m_model.setTolerance(m_tolerance());
     m_model.setUpEnded(ok);
 }
 

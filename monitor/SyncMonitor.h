@@ -15,7 +15,7 @@ namespace yol {
 class SyncMonitor : public QObject, public FrameSetObserver {
     Q_OBJECT
 public:
-    // `tolerance`: the skew the boards' settings accept, in µs, read at every set.
+    // `tolerance`: the skew the boards' settings accept, in µs, read at every set-up and set.
     explicit SyncMonitor(std::function<int()> tolerance, QObject* parent = nullptr);
     ~SyncMonitor() override;
 

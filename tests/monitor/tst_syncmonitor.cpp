@@ -125,6 +125,7 @@ private slots:
     void rateOnTheTestClock();
     void rateOnTheRealClock();
     void failuresAndTolerance();
+    void toleranceOfASetUpWithoutSets();
     void failedSetUpShowsNothing();
     void repaintsOnlyWhileVisible();
     void longSettingsPathKeepsTheWindowOnScreen();
@@ -317,6 +318,21 @@ void TestSyncMonitor::failuresAndTolerance() {
     monitor.cmdReset->click();
     QCOMPARE(monitor.lblTolerance->text(), QString("許容 200 µs 超え 0 / 0 組 取込失敗 0 回"));
     QCOMPARE(monitor.chart->skews().size(), std::size_t(0));
+}
+
+// A re-selection whose first capture times out (no sync cable) sets the boards up all the same,
+// and no set comes: the line gives the new file's tolerance, not the last one's.
+void TestSyncMonitor::toleranceOfASetUpWithoutSets() {
+    MainWindowRig rig;
+    rig.load(rig.rampSettings("SkewTolerance=200\n"));
+    yol::SyncMonitorWindow& monitor = openMonitor(rig);
+    rig.settingsDialog.choice =
+        rig.rampSettings("Sync=0\nGrabTimeout=6000\nSkewTolerance=5000\n", "nosync.ini");
+    QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
+    QCOMPARE(rig.boxes.texts(), QStringList{"Timeout発生"});
+    QVERIFY(rig.w().cmdGrab->isEnabled());
+    monitor.refresh();
+    QCOMPARE(monitor.lblTolerance->text(), QString("許容 5000 µs 超え 0 / 0 組 取込失敗 1 回"));
 }
 
 void TestSyncMonitor::failedSetUpShowsNothing() {
