@@ -132,7 +132,6 @@ private slots:
     void failureWhileTheQueueIsWrittenOut();
     void answersWhileTheQueueIsWritten_data();
     void answersWhileTheQueueIsWritten();
-    void closeWhileAReselectionWritesTheQueueOut();
     void answersWhileASetIsSaved_data();
     void answersWhileASetIsSaved();
     void removedFolderStops();
@@ -448,15 +447,19 @@ void TestSetRecording::failureWhileTheQueueIsWrittenOut() {
 }
 
 void TestSetRecording::answersWhileTheQueueIsWritten_data() {
+    QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("closeMeanwhile");
-    QTest::newRow("nothing else") << false;
-    QTest::newRow("a close request meanwhile") << true;
+    QTest::newRow("nothing else") << "stop" << false;
+    QTest::newRow("a close request meanwhile") << "stop" << true;
+    QTest::newRow("re-selection, a close request meanwhile") << "reselect" << true;
 }
 
-// "記録停止" with sets still queued behind a disk that takes its time: the window answers the
-// window system meanwhile (here, what was posted to it opens the way to the disk), and every set is
-// written, also when a close request comes in the meantime; the window then closes.
+// "記録停止" or a re-selection with sets still queued behind a disk that takes its time: the window
+// answers the window system meanwhile (here, what was posted to it opens the way to the disk), and
+// every set is written, also when a close request comes in the meantime; the window then closes,
+// and the settings dialog does not open over it.
 void TestSetRecording::answersWhileTheQueueIsWritten() {
+    QFETCH(QString, how);
     QFETCH(bool, closeMeanwhile);
     WriterGate gate;
     std::optional<GateFallback> fallback;
@@ -478,42 +481,17 @@ void TestSetRecording::answersWhileTheQueueIsWritten() {
         },
         Qt::QueuedConnection);
     fallback.emplace(gate);
-    rig.w().paneMenu->actions().last()->trigger();
+    const int openings = rig.settingsDialog.openings();
+    endRecording(rig, how);
 
     QVERIFY(answered);
+    QCOMPARE(rig.settingsDialog.openings(), openings);
     QVERIFY(!rig.w().isRecording());
     QCOMPARE(rig.w().recordedSets(), 3);
     QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 12);
     QCOMPARE(timingMismatch(readRecordedFolder(folder), folder, 40, 24), QString());
     if (closeMeanwhile)
         QTRY_VERIFY_WITH_TIMEOUT(!rig.w().isVisible(), TickWaitMs);
-}
-
-// A close request while a re-selection writes out the recording's queue: the queue is written
-// whole, the window closes, and the settings dialog does not open over a window that is going.
-void TestSetRecording::closeWhileAReselectionWritesTheQueueOut() {
-    WriterGate gate;
-    std::optional<GateFallback> fallback;
-    RecordingWindowRig rig([&] { return std::make_unique<GatedPageWriter>(gate); });
-    rig.load(rig.rampSettings());
-    const QString folder = rig.startRecordingIn("rec");
-    QVERIFY(!folder.isEmpty());
-    rig.grab(3);
-    QTRY_COMPARE_WITH_TIMEOUT(gate.arrived(), 1, TickWaitMs);
-    const int openings = rig.settingsDialog.openings();
-    QMetaObject::invokeMethod(
-        &rig.w(),
-        [&] {
-            rig.w().close();
-            gate.open();
-        },
-        Qt::QueuedConnection);
-    fallback.emplace(gate);
-    QTest::mouseClick(rig.w().cmdResetVideoConfFile, Qt::LeftButton);
-
-    QCOMPARE(rig.settingsDialog.openings(), openings);
-    QCOMPARE(readRecordedFolder(folder).pageFiles.size(), 12);
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.w().isVisible(), TickWaitMs);
 }
 
 void TestSetRecording::answersWhileASetIsSaved_data() {
