@@ -24,24 +24,16 @@ void SyncMonitor::startLog(std::unique_ptr<QIODevice> device) {
 }
 
 void SyncMonitor::endFailedLog(uint64_t generation) {
-    if (!m_log || generation != m_logGeneration)
-        return;
-    m_logFailureReason = m_log->failureReason();
-    m_log.reset();
-    emit loggingChanged();
-    emit logWriteFailed();
+    if (generation == m_logGeneration)
+        stopLog();
 }
 
 void SyncMonitor::stopLog() {
-    if (endLog())
+    if (stopLogQuietly())
         emit logWriteFailed();
 }
 
 bool SyncMonitor::stopLogQuietly() {
-    return endLog();
-}
-
-bool SyncMonitor::endLog() {
     if (!m_log)
         return false;
     // Its last lines are written here: a failure of theirs comes too late for endFailedLog().

@@ -45,7 +45,6 @@ signals:
 
 private:
     void endFailedLog(uint64_t generation);
-    bool endLog();
 
     std::function<int()> m_tolerance;
     SyncMonitorModel m_model;

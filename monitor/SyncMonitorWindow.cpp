@@ -135,9 +135,7 @@ void SyncMonitorWindow::cmdLogStart_Click() {
 
 // The same box whether the log's file could not be opened or a write to it failed.
 void SyncMonitorWindow::showLogFailure(const QString& reason) {
-    if (m_context.errorLine && !reason.isEmpty())
-        m_context.errorLine(err::FileWriteFailed, QStringLiteral("%1: %2").arg(
-                                                      QDir::toNativeSeparators(m_logPath), reason));
+    logFailureLine(reason);
     if (m_context.messages)
         m_context.messages->show(this,
                                  QStringLiteral("ログの書込みに失敗しました｡ (%1)")
@@ -150,10 +148,15 @@ void SyncMonitorWindow::cmdLogStop_Click() {
 }
 
 void SyncMonitorWindow::endLogQuietly() {
-    if (m_monitor.stopLogQuietly() && m_context.errorLine)
-        m_context.errorLine(err::FileWriteFailed,
-                            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_logPath),
-                                                         m_monitor.logFailureReason()));
+    if (m_monitor.stopLogQuietly())
+        logFailureLine(m_monitor.logFailureReason());
+}
+
+// Beside the box, which names nothing, the file and why.
+void SyncMonitorWindow::logFailureLine(const QString& reason) {
+    if (m_context.errorLine && !reason.isEmpty())
+        m_context.errorLine(err::FileWriteFailed, QStringLiteral("%1: %2").arg(
+                                                      QDir::toNativeSeparators(m_logPath), reason));
 }
 
 void SyncMonitorWindow::followLogging() {

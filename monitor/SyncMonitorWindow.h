@@ -75,6 +75,7 @@ private:
     void followTimer();
     void followLogging();
     void showLogFailure(const QString& reason);
+    void logFailureLine(const QString& reason);
     QString contextText() const;
 
     SyncMonitor& m_monitor;
