@@ -49,9 +49,9 @@ void catchStopSignals() {
     sigemptyset(&action.sa_mask);
     for (const int signal : StopSignals)
         sigaddset(&action.sa_mask, signal);
-    // Once only: the default comes back for a second signal. Interrupted waits go on waiting,
-    // each within its own time-out.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    // Once only: the handler itself gives all three their default back. Interrupted waits go on
+    // waiting, each within its own time-out.
+    action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(StopSignals); ++i) {
         struct sigaction before = {};
         if (sigaction(StopSignals[i], nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
