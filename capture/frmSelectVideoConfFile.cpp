@@ -88,17 +88,13 @@ void frmSelectVideoConfFile::load() {
     // A process started from a folder that has since been removed has no current folder.
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QStringLiteral("/");
-    // The last opening's folder is not listed again (a share may have stopped answering since),
-    // and its file is no longer chosen.
-    m_filConfFile->setPath(QString());
+    m_filConfFile->forgetFolder();
     m_filConfFile->setPattern(QStringLiteral("*.ini"));
     m_drvConfFile->reload();
     // After a drive that failed, the lists stay together on the root they went back to.
     if (m_driveLink->showDrive(m_drives.rootOf(folder)))
         m_dirConfFile->setPath(folder);
-    // A folder list already there says nothing of it: the files are listed afresh all the same.
-    if (m_filConfFile->path() != m_dirConfFile->path())
-        m_filConfFile->setPath(m_dirConfFile->path());
+    m_filConfFile->listOpenedFolder(m_dirConfFile->path());
 }
 
 void frmSelectVideoConfFile::centreOnScreen(const QWidget* parent) {

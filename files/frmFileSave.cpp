@@ -119,16 +119,13 @@ void frmFileSave::load() {
     // each showing opens at its own.
     setWindowState(Qt::WindowNoState);
     resize(clientSize());
-    // The last showing's folder is not listed again (a share may have stopped answering since).
-    m_filFile->setPath(QString());
+    m_filFile->forgetFolder();
     m_filFile->setPattern(m_strPattern);
     m_drvFile->reload();
     // Through the drive's root first, as a drive change always goes, then down to the folder.
     if (m_driveLink->showDrive(m_drives.rootOf(m_programFolder)))
         m_dirFile->setPath(m_programFolder);
-    // A folder list already there says nothing of it: the files are listed afresh all the same.
-    if (m_filFile->path() != m_dirFile->path())
-        m_filFile->setPath(m_dirFile->path());
+    m_filFile->listOpenedFolder(m_dirFile->path());
     m_txtFilename->clear();
     m_cmdCancel->setFocus();
 }

@@ -46,6 +46,15 @@ QString FileList::path() const {
     return m_path;
 }
 
+void FileList::forgetFolder() {
+    setPath(QString());
+}
+
+void FileList::listOpenedFolder(const QString& folder) {
+    if (m_path != folder)
+        setPath(folder);
+}
+
 QString FileList::selectedFile() const {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();

@@ -14,6 +14,13 @@ public:
     QString pattern() const;
     void setPath(const QString& path);
     QString path() const;
+    // A dialog's opening, before its folder list moves to the start folder: the last opening's
+    // folder is not listed again (a share may have stopped answering since), and its file is no
+    // longer chosen.
+    void forgetFolder();
+    // After the move: lists `folder` afresh, unless the move already did (a folder list that was
+    // there already says nothing of it).
+    void listOpenedFolder(const QString& folder);
     // Empty when no file is selected.
     QString selectedFile() const;
 
